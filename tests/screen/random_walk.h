@@ -45,6 +45,7 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMap>
@@ -970,8 +971,30 @@ class RandomWalk {
     return false;
   }
 
+  // A question whose yes ends the program (a restart the settings ask for):
+  // the walk stays in the program, as it never runs the commands that end
+  // it.
+  static bool AsksToEndTheProgram(QWidget* window) {
+    static const QRegularExpression ending(QStringLiteral("Programm (jetzt )?beenden\\?"));
+    QString text;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) text += box->text();
+    for (QLabel* label : window->findChildren<QLabel*>()) text += label->text();
+    for (QTextEdit* edit : window->findChildren<QTextEdit*>()) text += edit->toPlainText();
+    return ending.match(text).hasMatch();
+  }
+
+  void AnswerNo(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+      if (button->isVisible() && button->isEnabled() &&
+          button->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Nein")))
+        return ClickAt(button, button->rect().center(), Qt::LeftButton, false,
+                       QStringLiteral("no to ending the program:"));
+    Key(window, Qt::Key_Escape, QString(), QStringLiteral("Escape to ending the program"));
+  }
+
   void ActIn(QWidget* window) {
     if (window->windowType() == Qt::Popup) return InPopup(window);
+    if (AsksToEndTheProgram(window)) return AnswerNo(window);
     if (auto* files = qobject_cast<QFileDialog*>(window)) return InFileDialog(files);
     if (auto* box = qobject_cast<QMessageBox*>(window)) return InMessageBox(box);
     const QList<QWidget*> controls = Controls(window);

@@ -48,6 +48,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -76,10 +77,15 @@ struct WalkSeed {
   std::uint32_t Seed;
   int Steps;  // 0: one round through the commands
   const char* Found;
+  const char* Commands = nullptr;  // only these commands (comma separated), as MONKEY_COMMANDS
 };
 const WalkSeed kSeeds[] = {
     {20261216, 0, "nothing: the first walk of every window, on the sample ride"},
-    {20261217, 0, "nothing: the first walk of every window, on the GPX track"},
+    {20261217, 0,
+     "nothing: the first walk of every window, on the GPX track; once the walk chose files, dropped them and "
+     "followed windows, 3 of 13 runs (both screens, also before that) crashed in getenv(\"TMPDIR\") inside "
+     "libxlsxwriter as the Excel transfer made its workbook, the environment intact in the core: another thread "
+     "changed it meanwhile (not reproduced under gdb or in 10 more runs, not mended)"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "
@@ -104,6 +110,7 @@ struct WalkCase {
   int Steps;  // 0: one round through the commands
   int PerWindow;
   int Followed;  // the most windows followed from a command's window
+  QString Commands;  // empty: every command
 };
 
 int EnvironmentNumber(const char* name, int fallback) {
@@ -118,9 +125,11 @@ int EnvironmentNumber(const char* name, int fallback) {
 std::vector<WalkCase> Walks() {
   if (!qgetenv("MONKEY_SEED").isEmpty())
     return {WalkCase{std::uint32_t(qgetenv("MONKEY_SEED").toULong()), EnvironmentNumber("MONKEY_STEPS", 2000),
-                     EnvironmentNumber("MONKEY_PER_WINDOW", 12), EnvironmentNumber("MONKEY_FOLLOW", 6)}};
+                     EnvironmentNumber("MONKEY_PER_WINDOW", 12), EnvironmentNumber("MONKEY_FOLLOW", 6),
+                     qEnvironmentVariable("MONKEY_COMMANDS")}};
   std::vector<WalkCase> walks;
-  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3, 2});
+  for (const WalkSeed& seed : kSeeds)
+    walks.push_back({seed.Seed, seed.Steps, 3, 2, seed.Commands ? QString::fromLatin1(seed.Commands) : QString()});
   return walks;
 }
 
@@ -371,9 +380,9 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   ASSERT_GT(settings.Commands.size(), 100) << "the command index was not read";
   for (const char* name : kForbidden) settings.Forbidden.insert(QLatin1String(name));
   for (const char* name : kForbidden) settings.Commands.removeAll(QLatin1String(name));
-  // A longer walk may stay with a few commands (MONKEY_COMMANDS, comma
-  // separated), to dwell in their windows.
-  if (const QString only = qEnvironmentVariable("MONKEY_COMMANDS"); !only.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty()) {
+  // A walk may stay with a few commands (MONKEY_COMMANDS, comma separated,
+  // or its row of the table), to dwell in their windows.
+  if (const QString only = walk.Commands; !only.isEmpty()) {
     const QStringList chosen = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& name : chosen) ASSERT_TRUE(settings.Commands.contains(name)) << "no such command: " << name.toStdString();
     settings.Commands = chosen;
@@ -464,8 +473,9 @@ namespace {
 // whose window is a plain question window, one whose modal loop goes on
 // when Escape hides its window (as a window that ends its loop only on
 // "finished"), one that a modal window no user can reach blocks, or a
-// program whose windows all that modal window blocks from the start.
-enum class Trouble { None, LoopUnderHiddenWindow, WindowTakesNoInput, NoWindowTakesInput };
+// program whose windows all that modal window blocks from the start; or a
+// question whose yes ends the program (the walk stays: it says no).
+enum class Trouble { None, EndingQuestion, LoopUnderHiddenWindow, WindowTakesNoInput, NoWindowTakesInput };
 
 // A window shown modal with a loop of its own that only its "finished"
 // ends; its Escape and its close hide it.
@@ -526,6 +536,13 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
       }
       case Trouble::NoWindowTakesInput:
         return;
+      case Trouble::EndingQuestion: {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Ratgeber"),
+                             QStringLiteral("Wollen Sie das Programm jetzt beenden?"),
+                             QMessageBox::Yes | QMessageBox::No, &main);
+        if (question.exec() == QMessageBox::Yes) main.close();
+        return;
+      }
       case Trouble::WindowTakesNoInput: {
         auto* window = new QDialog(&main);
         window->setAttribute(Qt::WA_DeleteOnClose);
@@ -566,6 +583,7 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
 
 const CheckCase kChecks[] = {
     {"a_question_window", Trouble::None, ""},
+    {"a_question_to_end_the_program", Trouble::EndingQuestion, ""},
     {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
      "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
     {"a_window_no_input_reaches", Trouble::WindowTakesNoInput,

@@ -340,9 +340,13 @@ class RandomWalk {
     for (QDialog* dialog : HiddenDialogs())
       if (dialog->isModal() || dialog->windowModality() != Qt::NonModal) hidden << Describe(dialog);
     Fail(QStringLiteral("the walk's windows are closed, yet %1 modal loop(s) still run under a hidden window "
-                        "(hidden modal windows: %2)")
+                        "(hidden modal windows: %2)%3")
              .arg(QThread::currentThread()->loopLevel() - base_level_)
-             .arg(hidden.isEmpty() ? QStringLiteral("none") : hidden.join(QStringLiteral(", "))));
+             .arg(hidden.isEmpty() ? QStringLiteral("none") : hidden.join(QStringLiteral(", ")))
+             .arg(forced_.isEmpty() ? QString()
+                                    : QStringLiteral("; hidden by the walk, as neither Escape, the window manager's "
+                                                     "close, its own button nor reject() closed them: ") +
+                                          forced_.join(QStringLiteral(", "))));
     return true;
   }
 
@@ -504,6 +508,12 @@ class RandomWalk {
           return Fail(QStringLiteral("%1 takes no input: its Escape reached no window and the window manager's "
                                      "close did not close it, while shown: %2")
                           .arg(name, ShownWindows()));
+        // Then the window's own button that closes it, as a user clicks it.
+        if (QPushButton* button = ClosingButton(top))
+          return ClickAt(button, button->rect().center(), Qt::LeftButton, false,
+                         QStringLiteral("close %1: its button").arg(name));
+        return;
+      case 3:
         return Dispatch(QStringLiteral("close %1: closed").arg(name), [window] {
           if (auto* dialog = qobject_cast<QDialog*>(window.data()))
             dialog->reject();
@@ -516,6 +526,18 @@ class RandomWalk {
           if (window) window->hide();
         });
     }
+  }
+
+  // The button that closes a window without taking anything over ("Abbruch",
+  // "Schließen"), else the one that takes it over and closes ("OK", "Fertig").
+  static QPushButton* ClosingButton(QWidget* window) {
+    static const char* const kClosing[] = {"abbruch", "abbrechen", "schließen", "cancel", "close", "ok", "fertig"};
+    for (const char* word : kClosing)
+      for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->window() == window && button->isVisible() && button->isEnabled() &&
+            button->text().remove(QLatin1Char('&')).trimmed().toLower().startsWith(QString::fromUtf8(word)))
+          return button;
+    return nullptr;
   }
 
   // ---- The user's actions -------------------------------------------------

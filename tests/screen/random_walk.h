@@ -186,7 +186,8 @@ class RandomWalk {
   // resizes; windows followed.
   QString Tally() const {
     QStringList parts;
-    for (auto it = tally_.begin(); it != tally_.end(); ++it) parts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    for (auto it = tally_.begin(); it != tally_.end(); ++it)
+      parts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
     parts << QStringLiteral("at most %1 actions in a row reached no window").arg(longest_unanswered_);
     return parts.join(QStringLiteral(", "));
   }
@@ -231,7 +232,8 @@ class RandomWalk {
     for (QWidget* widget : QApplication::topLevelWidgets())
       if (widget->isVisible() && widget->windowType() != Qt::ToolTip) shown << Describe(widget);
     QString text = shown.join(QStringLiteral(", "));
-    if (QWidget* modal = QApplication::activeModalWidget()) text += QStringLiteral("; modal widget: ") + Describe(modal);
+    if (QWidget* modal = QApplication::activeModalWidget())
+      text += QStringLiteral("; modal widget: ") + Describe(modal);
     if (QWindow* modal = QGuiApplication::modalWindow())
       text += QStringLiteral("; modal window: %1 \"%2\"").arg(modal->objectName(), modal->title());
     return text;

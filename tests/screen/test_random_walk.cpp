@@ -80,12 +80,18 @@ struct WalkSeed {
   const char* Commands = nullptr;  // only these commands (comma separated), as MONKEY_COMMANDS
 };
 const WalkSeed kSeeds[] = {
-    {20261216, 0, "nothing: the first walk of every window, on the sample ride"},
+    {20261216, 0,
+     "nothing: the first walk of every window, on the sample ride; once the walk followed windows and tried a "
+     "window's own button, at 1024x768 in 3 of 7 runs the point editor (\"Koordinateneditor\") after a number "
+     "error closed neither by Escape, the window manager, \"Abbruch\" nor reject(), its loop running on under "
+     "the hidden window (not mended here: the point editor ends its loop when it leaves the screen, a mend of "
+     "its own)"},
     {20261217, 0,
      "nothing: the first walk of every window, on the GPX track; once the walk chose files, dropped them and "
      "followed windows, 3 of 13 runs (both screens, also before that) crashed in getenv(\"TMPDIR\") inside "
-     "libxlsxwriter as the Excel transfer made its workbook, the environment intact in the core: another thread "
-     "changed it meanwhile (not reproduced under gdb or in 10 more runs, not mended)"},
+     "libxlsxwriter as the Excel transfer made its workbook, with the walk's actions running inside the "
+     "transfer's pass of events: environ pointed into a freed, reused heap block (not reproduced under gdb, not "
+     "mended)"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "

@@ -87,11 +87,12 @@ const WalkSeed kSeeds[] = {
      "the hidden window (not mended here: the point editor ends its loop when it leaves the screen, a mend of "
      "its own)"},
     {20261217, 0,
-     "nothing: the first walk of every window, on the GPX track; once the walk chose files, dropped them and "
-     "followed windows, 3 of 13 runs (both screens, also before that) crashed in getenv(\"TMPDIR\") inside "
-     "libxlsxwriter as the Excel transfer made its workbook, with the walk's actions running inside the "
-     "transfer's pass of events: environ pointed into a freed, reused heap block (not reproduced under gdb, not "
-     "mended)"},
+     "nothing: the first walk of every window, on the GPX track; then, in about a third of the runs on both "
+     "screens (also with the walk before it chose files and followed windows), a crash in getenv(\"TMPDIR\") "
+     "as the Excel transfer packed its workbook: the spreadsheet library's own C library (a link-map namespace "
+     "of its own) still read the program's environment array from the first transfer, freed since the web "
+     "map's engine set a variable (mended: the library gets the program's environment before each use; "
+     "SpreadsheetLibrary.WritesAWorkbookAfterTheProgramsEnvironmentGrew)"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "

@@ -24,6 +24,9 @@ install_deps() {
 # pictures; installed again when the lock file is newer than the installation.
 install_icon_sets() {
   local marker="$ROOT/node_modules/.package-lock.json"
+  # A node_modules that links to another checkout belongs to that one:
+  # installing here would empty it under the other checkout's feet.
+  [ -L "$ROOT/node_modules" ] && return 0
   if [ ! -f "$marker" ] || [ "$ROOT/package-lock.json" -nt "$marker" ]; then
     (cd "$ROOT" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
   fi

@@ -9,8 +9,17 @@
 # SEED defaults to a new one (printed), STEPS (actions in all) to 2000.
 # --asan walks the sanitizer build (build-asan/, set up as tools/sanitize.sh
 # sets it up), where any report of the sanitizers fails the walk.
+# The walk chooses files of a copy of ../shared/corpus in open dialogs and
+# drops them on the main window, saves into its own folder, answers
+# questions either way, turns the wheel, resizes windows, presses Alt and
+# Shift+Ctrl keys, and follows the windows a command's window opens in turn.
+# Besides a crash, it fails when no window takes a click or a key while
+# windows are shown, and when a modal loop still runs under a hidden window
+# once its windows are closed.
 # Environment: MONKEY_BUILD (the build folder, default build/ or
 # build-asan/), MONKEY_PER_WINDOW (most actions in one window, default 12),
+# MONKEY_FOLLOW (most windows followed from one command's window, each with
+# up to MONKEY_PER_WINDOW actions, default 6),
 # MONKEY_JOBS (build parallelism, default 3), SCREEN_SIZES (e.g. "1024x768"),
 # MONKEY_COMMANDS (only these commands, comma separated, e.g.
 # "Zwischenablageffnen1,BMIBerechnung1": the walk dwells in their windows),

@@ -18,8 +18,10 @@ build="$root/build-asan"
 jobs="${SANITIZE_JOBS:-3}"
 
 # The build needs the icon sets (package-lock.json), as ./trailvex.sh installs them.
-if [ ! -f "$root/node_modules/.package-lock.json" ] || \
-   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; then
+# A node_modules that links to another checkout belongs to that one: installing
+# here would empty it under the other checkout's feet.
+if [ ! -L "$root/node_modules" ] && { [ ! -f "$root/node_modules/.package-lock.json" ] || \
+   [ "$root/package-lock.json" -nt "$root/node_modules/.package-lock.json" ]; }; then
   (cd "$root" && npm ci --prefer-offline --no-audit --no-fund --loglevel=error >/dev/null)
 fi
 

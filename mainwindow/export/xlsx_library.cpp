@@ -4,6 +4,7 @@
 
 #if defined(__linux__)
 #include <dlfcn.h>
+#include <unistd.h>
 #endif
 
 // libxlsxwriter's zip code (minizip) exports the same function names as the
@@ -13,14 +14,30 @@
 // loaded into a link-map namespace of its own, with its own copies of its
 // dependencies; elsewhere it is loaded with deep binding.
 
+// That namespace has a C library of its own, whose environment is the
+// program's as it was when the library was loaded: its getenv() reads that
+// array of the program's environment even after the program's setenv() has
+// moved the array and freed the old one (the web map's engine sets a variable
+// as it starts), and the library asks for TMPDIR as it packs a workbook.
+// So before each use it gets the program's environment as it is then.
+
 namespace {
+
+#if defined(__linux__)
+char*** g_libraryEnvironment = nullptr;
+#endif
 
 class LoadedLibrary {
  public:
   bool Load(const QString& name) {
 #if defined(__linux__)
     handle_ = dlmopen(LM_ID_NEWLM, name.toLocal8Bit().constData(), RTLD_NOW | RTLD_LOCAL);
-    return handle_ != nullptr;
+    if (!handle_) return false;
+    // The variable of the namespace's own C library, a dependency of the
+    // library.
+    g_libraryEnvironment = static_cast<char***>(dlsym(handle_, "__environ"));
+    if (!g_libraryEnvironment) g_libraryEnvironment = static_cast<char***>(dlsym(handle_, "environ"));
+    return true;
 #else
     library_.setFileName(name);
     library_.setLoadHints(QLibrary::DeepBindHint | QLibrary::ResolveAllSymbolsHint);
@@ -38,6 +55,7 @@ class LoadedLibrary {
 #if defined(__linux__)
     if (handle_) dlclose(handle_);
     handle_ = nullptr;
+    g_libraryEnvironment = nullptr;
 #else
     library_.unload();
 #endif
@@ -83,5 +101,8 @@ XlsxLibrary* Open() {
 
 const XlsxLibrary* LoadXlsxLibrary() {
   static const XlsxLibrary* library = Open();
+#if defined(__linux__)
+  if (library && g_libraryEnvironment) *g_libraryEnvironment = environ;
+#endif
   return library;
 }

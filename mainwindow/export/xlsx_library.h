@@ -19,5 +19,7 @@ struct XlsxLibrary {
 };
 
 // The library's functions; null when it cannot be loaded (the program then
-// cannot write workbooks). Loaded once, kept for the program's run.
+// cannot write workbooks). Loaded once, kept for the program's run; each
+// call also hands the library the program's environment as it is now, so
+// call it before each use.
 const XlsxLibrary* LoadXlsxLibrary();

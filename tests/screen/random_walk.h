@@ -6,11 +6,23 @@
 // on visible, enabled controls, clicks into lists, trees and tables (single
 // and double), tab changes, the menus of a menu bar and the context menus of
 // a right click, the keys Enter, Escape, Tab, the arrows, Delete, letters and
-// digits, and text typed into boxes. Message boxes are answered with their
-// default (Enter) or cancelled (Escape), file dialogs are cancelled. A
-// modal window that comes up is a window like any other: the walk acts in
-// it. Then it closes what is open, as a user does (Escape, the window
-// manager's close), back to the main window, and opens the next command.
+// digits, Alt with a letter, Shift+Ctrl with a letter or a function key, text
+// typed into boxes, the mouse wheel, a window resized, and files of the
+// corpus dropped on a window that takes drops. Message boxes are answered
+// by Enter, Escape or a click on any of their buttons; a file dialog now and
+// then gets a real file of the corpus (an open dialog), a new name in the
+// walk's folder (a save dialog) or the corpus folder (a folder dialog), else
+// it is cancelled. A modal window that comes up is a window like any other:
+// the walk acts in it, and each window a command's window opens in turn
+// gets actions of its own (a lesson of the assistant followed to its end, a
+// page of the tour database, the point editor), now and then a forward
+// button ("Weiter", "OK", "Importieren") before others. Then it closes what
+// is open, as a user does (Escape, the window manager's close), back to the
+// main window, and opens the next command.
+// The walk fails where a user would be stuck: when no window takes a click
+// or a key any more while windows are shown (many actions in a row reach
+// none), and when its windows are all closed while a modal loop still runs
+// under a hidden window.
 // Every action goes through the window system (user_steps.h) from a timer
 // of its own, so that an action that opens a modal window does not stop the
 // walk: the next actions run inside that window's event loop.
@@ -28,19 +40,30 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QHash>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMap>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QSet>
 #include <QTabBar>
 #include <QTextEdit>
+#include <QThread>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 #include <QtTest/QTest>
 
@@ -64,6 +87,55 @@ struct WalkSettings {
   // Commands the walk never runs, also not from a menu or a button: they
   // end the program.
   QSet<QString> Forbidden;
+  // Files a user has (a copy of the corpus of real recordings): chosen in
+  // open dialogs and dropped on windows. Empty: every file dialog is
+  // cancelled and nothing is dropped.
+  QString FileFolder;
+  // Where save dialogs get their new names (empty: they are cancelled).
+  QString SaveFolder;
+  // The most windows a command's window opens in turn that get actions of
+  // their own (each up to MostPerWindow).
+  int MostFollowed = 6;
+  // Actions in a row that reach no window while windows are shown before
+  // the walk counts the program as hung for a user.
+  int MostUnanswered = 100;
+  // Looks (10 ms apart at least) that a modal loop may still run after the
+  // walk's windows are all gone, before the walk fails.
+  int MostLooksNested = 3000;
+};
+
+// Counts the clicks and keys that reach a window: the window system drops
+// those for a window a modal window blocks before any window sees them.
+class InputWatch : public QObject {
+ public:
+  InputWatch() { qApp->installEventFilter(this); }
+  ~InputWatch() override { qApp->removeEventFilter(this); }
+  unsigned Delivered() const { return delivered_; }
+
+  // The input events the walk sent through the window system.
+  static unsigned& Sent() {
+    static unsigned sent = 0;
+    return sent;
+  }
+
+ protected:
+  bool eventFilter(QObject* receiver, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        if (event->spontaneous() && receiver->isWindowType()) ++delivered_;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  unsigned delivered_ = 0;
 };
 
 class RandomWalk {
@@ -86,6 +158,11 @@ class RandomWalk {
       if (widget->isVisible()) home_ << widget;
     for (int i = 0; i < settings_.Commands.size(); ++i) order_ << i;
     Shuffle();
+    if (!settings_.FileFolder.isEmpty()) {
+      QDirIterator files(settings_.FileFolder, QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) files_ << files.next();
+      files_.sort();
+    }
     QObject::connect(&tick_, &QTimer::timeout, &context_, [this] { Tick(); });
   }
 
@@ -95,6 +172,7 @@ class RandomWalk {
   void Run() {
     phase_ = Phase::Act;
     remaining_ = Uniform(1, std::max(1, settings_.MostPerWindow));
+    base_level_ = QThread::currentThread()->loopLevel();
     tick_.start(10);
     Dispatch(QStringLiteral("the program starts"), opening_);
     while (!done_) QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
@@ -103,6 +181,16 @@ class RandomWalk {
 
   QString Failure() const { return failure_; }
   int Steps() const { return steps_; }
+  // What the walk did of the ways a user has beyond clicks and keys: files
+  // chosen, saved, dropped; questions answered by a click; wheel turns;
+  // resizes; windows followed.
+  QString Tally() const {
+    QStringList parts;
+    for (auto it = tally_.begin(); it != tally_.end(); ++it)
+      parts << QStringLiteral("%1 %2").arg(it.value()).arg(it.key());
+    parts << QStringLiteral("at most %1 actions in a row reached no window").arg(longest_unanswered_);
+    return parts.join(QStringLiteral(", "));
+  }
   // The windows the walk acted in (class and name), and the windows it had to hide
   // because neither Escape nor the window manager's close closed them.
   QStringList WindowsSeen() const { return QStringList(seen_.begin(), seen_.end()); }
@@ -136,6 +224,53 @@ class RandomWalk {
     failure_ = why;
     done_ = true;
   }
+  void Count(const char* what) { ++tally_[QLatin1String(what)]; }
+
+  // The windows shown, for a failure's text.
+  static QString ShownWindows() {
+    QStringList shown;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+      if (widget->isVisible() && widget->windowType() != Qt::ToolTip) shown << Describe(widget);
+    QString text = shown.join(QStringLiteral(", "));
+    if (QWidget* modal = QApplication::activeModalWidget())
+      text += QStringLiteral("; modal widget: ") + Describe(modal);
+    if (QWindow* modal = QGuiApplication::modalWindow())
+      text += QStringLiteral("; modal window: %1 \"%2\"").arg(modal->objectName(), modal->title());
+    return text;
+  }
+
+  // The modal windows that are hidden while their loop may still run.
+  static QList<QDialog*> HiddenDialogs() {
+    QList<QDialog*> hidden;
+    for (QWidget* widget : QApplication::allWidgets())
+      if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isWindow() && !dialog->isVisible())
+        hidden << dialog;
+    return hidden;
+  }
+  bool Nested() const { return QThread::currentThread()->loopLevel() > base_level_; }
+
+  // After a failure inside a modal loop: ends the loops the walk is in (each
+  // hidden dialog finished, each shown window closed), so that the test can
+  // report; a loop that never ends is a hang.
+  void Unwind() {
+    if (!Nested()) return;
+    if (++unwind_ticks_ % 100 != 1) return;
+    if (unwind_ticks_ > 6000) {
+      WalkLog::Instance().Add(QStringLiteral("failure: ") + failure_);
+      WalkLog::Instance().Dump("the random walk failed inside a modal loop that does not end");
+      std::abort();
+    }
+    for (QDialog* dialog : HiddenDialogs()) dialog->done(QDialog::Rejected);
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (!widget->isVisible() || widget == main_()) continue;
+      if (auto* dialog = qobject_cast<QDialog*>(widget))
+        dialog->reject();
+      else if (!Stranger(widget))
+        continue;
+      else
+        widget->close();
+    }
+  }
 
   // Runs act from a zero timer of its own: an act that opens a modal
   // window stays inside its event loop while the walk goes on.
@@ -157,15 +292,64 @@ class RandomWalk {
     return widget != main_();
   }
 
-  // Notes the windows that came up since the last look, newest last.
-  void Gather() {
+  // Notes the windows that came up since the last look, newest last;
+  // returns how many came up.
+  int Gather() {
     opened_.removeIf([](const QPointer<QWidget>& each) { return !each || !each->isVisible(); });
+    int fresh = 0;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       if (!Stranger(widget)) continue;
       bool known = false;
       for (const QPointer<QWidget>& each : std::as_const(opened_)) known = known || each.data() == widget;
-      if (!known) opened_ << widget;
+      if (!known) {
+        opened_ << widget;
+        ++fresh;
+      }
     }
+    return fresh;
+  }
+
+  // A user who gets no answer to many clicks and keys in a row while windows
+  // are shown sees a program that hangs.
+  void WatchInput() {
+    const unsigned sent = InputWatch::Sent();
+    if (sent == sent_seen_) return;
+    sent_seen_ = sent;
+    const unsigned delivered = watch_.Delivered();
+    if (delivered != delivered_seen_) {
+      delivered_seen_ = delivered;
+      unanswered_ = 0;
+      return;
+    }
+    ++unanswered_;
+    longest_unanswered_ = std::max(longest_unanswered_, unanswered_);
+    if (unanswered_ < settings_.MostUnanswered) return;
+    Fail(QStringLiteral("no window takes a click or a key: %1 actions in a row reached none, while shown: %2")
+             .arg(unanswered_)
+             .arg(ShownWindows()));
+  }
+
+  // A modal loop that still runs when the walk's windows are all gone runs
+  // under a hidden window: the next commands would all run inside it.
+  bool LoopUnderHiddenWindow() {
+    if (!Nested() || QApplication::activePopupWidget() ||
+        (QApplication::activeModalWidget() && QApplication::activeModalWidget()->isVisible()) || !opened_.isEmpty()) {
+      nested_looks_ = 0;
+      return false;
+    }
+    if (++nested_looks_ < settings_.MostLooksNested) return true;
+    QStringList hidden;
+    for (QDialog* dialog : HiddenDialogs())
+      if (dialog->isModal() || dialog->windowModality() != Qt::NonModal) hidden << Describe(dialog);
+    Fail(QStringLiteral("the walk's windows are closed, yet %1 modal loop(s) still run under a hidden window "
+                        "(hidden modal windows: %2)%3")
+             .arg(QThread::currentThread()->loopLevel() - base_level_)
+             .arg(hidden.isEmpty() ? QStringLiteral("none") : hidden.join(QStringLiteral(", ")))
+             .arg(forced_.isEmpty() ? QString()
+                                    : QStringLiteral("; hidden by the walk, as neither Escape, the window manager's "
+                                                     "close, its own button nor reject() closed them: ") +
+                                          forced_.join(QStringLiteral(", "))));
+    return true;
   }
 
   // The window a user works in now: an open popup, the modal window, the
@@ -183,8 +367,17 @@ class RandomWalk {
   }
 
   void Tick() {
-    if (in_flight_ || done_) return;
-    Gather();
+    if (done_) return Unwind();
+    if (in_flight_) return;
+    WatchInput();
+    if (done_) return;
+    // A window the command's window opened in turn gets actions of its own
+    // (the command's own first window has its actions already).
+    for (int fresh = Gather(); fresh > 0 && phase_ == Phase::Act; --fresh) {
+      if (++followed_ <= 0 || followed_ > settings_.MostFollowed) continue;
+      remaining_ += Uniform(1, std::max(1, settings_.MostPerWindow));
+      Count("windows followed");
+    }
     switch (phase_) {
       case Phase::Open:
         return Open();
@@ -204,6 +397,7 @@ class RandomWalk {
       return;
     }
     main_missing_ticks_ = 0;
+    if (LoopUnderHiddenWindow()) return;
     if (settings_.Steps > 0 && steps_ >= settings_.Steps) return Finish();
     if (needs_reload_ && reload_ && reloaded_at_ != next_ && needs_reload_()) {
       reloaded_at_ = next_;
@@ -222,6 +416,8 @@ class RandomWalk {
       return;
     }
     remaining_ = Uniform(1, std::max(1, settings_.MostPerWindow));
+    // The first window to come up is the command's own.
+    followed_ = -1;
     wait_ticks_ = 0;
     phase_ = Phase::Act;
     ++steps_;
@@ -268,6 +464,7 @@ class RandomWalk {
       attempts_.clear();
       return;
     }
+    if (LoopUnderHiddenWindow()) return;
     done_ = true;
   }
 
@@ -278,7 +475,7 @@ class RandomWalk {
     if (!top && !opened_.isEmpty()) top = opened_.last();
     if (!top) {
       phase_ = Phase::Open;
-      if (finishing_) done_ = true;
+      if (finishing_) Finish();
       return;
     }
     if (++close_ticks_ > 4000) {
@@ -295,6 +492,8 @@ class RandomWalk {
     const QString name = Describe(top);
     switch (attempt / 8) {
       case 0:
+        escape_sent_ = InputWatch::Sent();
+        escape_delivered_ = watch_.Delivered();
         return Dispatch(QStringLiteral("close %1: Escape").arg(name), [window] {
           KeyClick(window, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier);
         });
@@ -304,6 +503,19 @@ class RandomWalk {
           if (window) WindowManagerClose(window);
         });
       case 2:
+        // A user has no other way: a window whose Escape reached no window
+        // (the window system dropped it) and that the window manager's
+        // close did not end is a window the user cannot leave.
+        if (InputWatch::Sent() > escape_sent_ && watch_.Delivered() == escape_delivered_)
+          return Fail(QStringLiteral("%1 takes no input: its Escape reached no window and the window manager's "
+                                     "close did not close it, while shown: %2")
+                          .arg(name, ShownWindows()));
+        // Then the window's own button that closes it, as a user clicks it.
+        if (QPushButton* button = ClosingButton(top))
+          return ClickAt(button, button->rect().center(), Qt::LeftButton, false,
+                         QStringLiteral("close %1: its button").arg(name));
+        return;
+      case 3:
         return Dispatch(QStringLiteral("close %1: closed").arg(name), [window] {
           if (auto* dialog = qobject_cast<QDialog*>(window.data()))
             dialog->reject();
@@ -316,6 +528,18 @@ class RandomWalk {
           if (window) window->hide();
         });
     }
+  }
+
+  // The button that closes a window without taking anything over ("Abbruch",
+  // "Schließen"), else the one that takes it over and closes ("OK", "Fertig").
+  static QPushButton* ClosingButton(QWidget* window) {
+    static const char* const kClosing[] = {"abbruch", "abbrechen", "schließen", "cancel", "close", "ok", "fertig"};
+    for (const char* word : kClosing)
+      for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->window() == window && button->isVisible() && button->isEnabled() &&
+            button->text().remove(QLatin1Char('&')).trimmed().toLower().startsWith(QString::fromUtf8(word)))
+          return button;
+    return nullptr;
   }
 
   // ---- The user's actions -------------------------------------------------
@@ -358,6 +582,10 @@ class RandomWalk {
     QPointer<QWindow> handle = widget->window()->windowHandle();
     if (!handle) return;
     const QPoint at = widget->mapTo(widget->window(), pos);
+    // A point outside the window (a control of a window made smaller, a menu
+    // past the bar's end) is nothing a user can click.
+    if (!widget->window()->rect().contains(at)) return;
+    ++InputWatch::Sent();
     if (twice) {
       QTest::mouseDClick(handle, button, Qt::NoModifier, at);
       return;
@@ -383,6 +611,9 @@ class RandomWalk {
                QPointer<QWindow> handle = guard->window()->windowHandle();
                const QPoint start = guard->mapTo(guard->window(), from);
                const QPoint end = guard->mapTo(guard->window(), to);
+               const QRect inside = guard->window()->rect();
+               if (!inside.contains(start) || !inside.contains(end)) return;
+               ++InputWatch::Sent();
                QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, start);
                for (int step = 1; step <= 4 && handle; ++step)
                  QTest::mouseMove(handle, start + (end - start) * step / 4);
@@ -423,6 +654,7 @@ class RandomWalk {
     const auto send = [&window](bool press, Qt::Key code, Qt::KeyboardModifiers state, const QString& chars) {
       QWindow* handle = window ? window->window()->windowHandle() : nullptr;
       if (!handle) return false;
+      ++InputWatch::Sent();
       QTest::simulateEvent(handle, press, code, state, chars, false);
       return true;
     };
@@ -450,6 +682,19 @@ class RandomWalk {
                                  {Qt::Key_Left, "Left"},        {Qt::Key_Right, "Right"},   {Qt::Key_Delete, "Delete"},
                                  {Qt::Key_Space, "Space"},      {Qt::Key_Home, "Home"},     {Qt::Key_End, "End"},
                                  {Qt::Key_PageDown, "PageDown"}};
+    // Alt with a letter (a menu of the menu bar, a button's or a label's
+    // mnemonic) and Shift+Ctrl with a letter or a function key (the
+    // program's shortcuts).
+    if (Chance(12)) {
+      const bool alt = Chance(50);
+      const Qt::KeyboardModifiers modifiers = alt ? Qt::KeyboardModifiers(Qt::AltModifier)
+                                                  : Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier);
+      const bool function = !alt && Chance(25);
+      const Qt::Key key = function ? Qt::Key(Qt::Key_F1 + Uniform(0, 11)) : Qt::Key(Qt::Key_A + Uniform(0, 25));
+      if (EndsProgram(key, modifiers)) return RandomKey(window);
+      const QString name = QKeySequence(QKeyCombination(modifiers, key)).toString();
+      return Key(window, key, function ? QString() : QString(QChar(u'a' + (key - Qt::Key_A))), name, modifiers);
+    }
     // The function keys and Ctrl with a letter: the program's shortcuts, and
     // the boxes' copy, paste and undo. Ctrl+X ends the program.
     if (Chance(15)) {
@@ -476,6 +721,16 @@ class RandomWalk {
     const Qt::Key key =
         letter.isDigit() ? Qt::Key(Qt::Key_0 + letter.digitValue()) : Qt::Key(Qt::Key_A + (letter.unicode() - u'a'));
     Key(window, key, QString(letter), QString(letter));
+  }
+
+  // A key the forbidden commands have as their shortcut.
+  bool EndsProgram(Qt::Key key, Qt::KeyboardModifiers modifiers) const {
+    const QKeySequence pressed(QKeyCombination(modifiers, key));
+    for (const QString& name : settings_.Forbidden)
+      if (const QAction* action = main_() ? command_(name) : nullptr)
+        for (const QKeySequence& shortcut : action->shortcuts())
+          if (shortcut.matches(pressed) == QKeySequence::ExactMatch) return true;
+    return false;
   }
 
   // Text typed into a box the user clicked first.
@@ -528,23 +783,258 @@ class RandomWalk {
     Key(popup, Qt::Key_Escape, QString(), QStringLiteral("Escape"));
   }
 
-  void ActIn(QWidget* window) {
-    if (window->windowType() == Qt::Popup) return InPopup(window);
-    // File dialogs are cancelled: the walk opens and saves no file of the
-    // user's choosing.
-    if (auto* files = qobject_cast<QFileDialog*>(window)) {
-      QPointer<QFileDialog> guard(files);
-      return Dispatch(QStringLiteral("%1: cancelled").arg(Describe(window)), [guard] {
+  // The patterns of a file dialog's name filter ("GPS (*.gpx *.GPX)").
+  static QList<QRegularExpression> Patterns(const QString& filter) {
+    static const QRegularExpression group(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const QRegularExpressionMatch match = group.match(filter);
+    const QString list = match.hasMatch() ? match.captured(1) : filter;
+    QList<QRegularExpression> patterns;
+    for (const QString& pattern : list.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      patterns << QRegularExpression(QRegularExpression::wildcardToRegularExpression(pattern),
+                                     QRegularExpression::CaseInsensitiveOption);
+    return patterns;
+  }
+
+  // The walk's files one of a dialog's filters shows, with that filter.
+  QPair<QString, QStringList> ChoosableFiles(const QFileDialog& dialog) const {
+    QStringList filters = dialog.nameFilters();
+    filters.removeAll(dialog.selectedNameFilter());
+    filters.prepend(dialog.selectedNameFilter());
+    for (const QString& filter : filters) {
+      const QList<QRegularExpression> patterns = Patterns(filter);
+      QStringList matching;
+      for (const QString& file : files_) {
+        const QString name = QFileInfo(file).fileName();
+        for (const QRegularExpression& pattern : patterns)
+          if (pattern.match(name).hasMatch()) {
+            matching << file;
+            break;
+          }
+      }
+      if (!matching.isEmpty()) return {filter, matching};
+    }
+    return {};
+  }
+
+  // A file dialog: now and then a real file of the walk's own (an open
+  // dialog), a new name in the walk's folder (a save dialog) or the folder
+  // of its files (a folder dialog), typed into the name box and taken with
+  // Enter; else cancelled.
+  void InFileDialog(QFileDialog* dialog) {
+    QPointer<QFileDialog> guard(dialog);
+    QString path, filter;
+    if (dialog->fileMode() == QFileDialog::Directory) {
+      if (!settings_.FileFolder.isEmpty() && Chance(35)) path = settings_.FileFolder;
+    } else if (dialog->acceptMode() == QFileDialog::AcceptSave) {
+      if (!settings_.SaveFolder.isEmpty() && Chance(35)) {
+        QString suffix = dialog->defaultSuffix();
+        if (suffix.isEmpty()) {
+          static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+          suffix = extension.match(dialog->selectedNameFilter()).captured(1).toLower();
+        }
+        path = QStringLiteral("%1/walk%2%3")
+                   .arg(settings_.SaveFolder)
+                   .arg(++saved_)
+                   .arg(suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+      }
+    } else if (Chance(45)) {
+      const auto [shown, files] = ChoosableFiles(*dialog);
+      if (!files.isEmpty()) {
+        filter = shown;
+        path = Pick(files);
+      }
+    }
+    if (path.isEmpty())
+      return Dispatch(QStringLiteral("%1: cancelled").arg(Describe(dialog)), [guard] {
         if (guard) guard->reject();
       });
+    Count(dialog->fileMode() == QFileDialog::Directory         ? "folders chosen"
+          : dialog->acceptMode() == QFileDialog::AcceptSave ? "files saved as"
+                                                            : "files chosen");
+    Dispatch(QStringLiteral("%1: \"%2\" chosen").arg(Describe(dialog), path), [guard, path, filter] {
+      if (!guard) return;
+      if (!filter.isEmpty()) guard->selectNameFilter(filter);
+      auto* name = guard->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      if (!name || !name->isVisible()) {
+        guard->selectFile(path);
+        static_cast<QDialog*>(guard.data())->accept();
+        return;
+      }
+      // As a user pastes a path into the name box and presses Enter.
+      name->setFocus();
+      name->setText(path);
+      KeyClick(QPointer<QWidget>(name), Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier);
+      // A folder dialog opens the folder on Enter; its "Choose" takes it.
+      if (guard && guard->isVisible() && guard->fileMode() == QFileDialog::Directory)
+        static_cast<QDialog*>(guard.data())->accept();
+    });
+  }
+
+  // A question answered by Enter, Escape or a click on any of its buttons.
+  void InMessageBox(QMessageBox* box) {
+    const QList<QAbstractButton*> buttons = box->buttons();
+    const int choice = Uniform(1, 100);
+    if (choice <= 40 && !buttons.isEmpty()) {
+      QAbstractButton* button = Pick(buttons);
+      if (button->isVisible() && button->isEnabled()) {
+        Count("questions answered by a click");
+        return ClickAt(button, button->rect().center(), Qt::LeftButton, false,
+                       QStringLiteral("answer \"%1\" to \"%2\":").arg(button->text(), box->text().left(50)));
+      }
     }
-    // A message box gets its default button or its cancel.
-    if (auto* box = qobject_cast<QMessageBox*>(window)) {
-      const bool yes = Chance(50);
-      return Key(box, yes ? Qt::Key_Return : Qt::Key_Escape, yes ? QStringLiteral("\r") : QString(),
-                 QStringLiteral("%1 on \"%2\"").arg(yes ? "Enter" : "Escape", box->text().left(60)));
+    const bool yes = choice <= 70;
+    Key(box, yes ? Qt::Key_Return : Qt::Key_Escape, yes ? QStringLiteral("\r") : QString(),
+        QStringLiteral("%1 on \"%2\"").arg(yes ? "Enter" : "Escape", box->text().left(60)));
+  }
+
+  // A button that takes a user further: the default button, or one whose
+  // caption says so.
+  QAbstractButton* ForwardButton(const QList<QWidget*>& controls) {
+    static const char* const kForward[] = {"weiter",    "aktion ausführen", "ok",    "übernehmen", "importieren",
+                                           "öffnen",    "start",            "ja",    "fertig",     "anzeigen",
+                                           "speichern", "einlesen",         "next"};
+    QList<QAbstractButton*> forward;
+    for (QWidget* control : controls) {
+      auto* button = qobject_cast<QPushButton*>(control);
+      if (!button) continue;
+      const QString caption = button->text().remove(QLatin1Char('&')).remove(QLatin1Char('>')).trimmed().toLower();
+      bool match = button->isDefault();
+      for (const char* word : kForward) match = match || caption.startsWith(QString::fromUtf8(word));
+      if (match) forward << button;
     }
+    return forward.isEmpty() ? nullptr : Pick(forward);
+  }
+
+  // The mouse wheel turned over widget a few notches, now and then with Ctrl
+  // (a zoom).
+  void Wheel(QWidget* widget) {
+    QPointer<QWidget> guard(widget);
+    const QPoint pos = SomewhereIn(widget);
+    const int notches = Uniform(1, 3) * (Chance(50) ? 1 : -1);
+    const Qt::KeyboardModifiers modifiers = Chance(20) ? Qt::ControlModifier : Qt::NoModifier;
+    Count("wheel turns");
+    Dispatch(QStringLiteral("%1: wheel %2 notches%3 over %4")
+                 .arg(Describe(widget->window()))
+                 .arg(notches)
+                 .arg(modifiers ? QStringLiteral(" with Ctrl") : QString())
+                 .arg(Describe(widget)),
+             [guard, pos, notches, modifiers] {
+               if (!guard || !guard->window()->windowHandle()) return;
+               QWindow* handle = guard->window()->windowHandle();
+               const QPoint at = guard->mapTo(guard->window(), pos);
+               QWheelEvent wheel(QPointF(at), QPointF(guard->mapToGlobal(pos)), QPoint(), QPoint(0, 120 * notches),
+                                 Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+               QGuiApplication::sendEvent(handle, &wheel);
+             });
+  }
+
+  // The window resized as a user drags its frame, within its bounds and the
+  // screen.
+  void Resize(QWidget* window) {
+    const QRect screen = window->screen() ? window->screen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    const QSize low = window->minimumSize().expandedTo(QSize(80, 60)).boundedTo(screen.size());
+    const QSize high = window->maximumSize().boundedTo(screen.size());
+    if (low.width() > high.width() || low.height() > high.height()) return RandomKey(window);
+    const QSize size(Uniform(low.width(), high.width()), Uniform(low.height(), high.height()));
+    QPointer<QWidget> guard(window);
+    Count("resizes");
+    Dispatch(QStringLiteral("%1: resized to %2x%3").arg(Describe(window)).arg(size.width()).arg(size.height()),
+             [guard, size] {
+               if (guard && guard->isVisible()) guard->resize(size);
+             });
+  }
+
+  // Files of the walk's own dragged from a file manager and dropped on the
+  // window (on the widget under the pointer that takes drops), with the
+  // drag's enter, move and drop; a window that refuses the drag gets its
+  // leave.
+  void DropFiles(QWidget* window) {
+    QStringList files{Pick(files_)};
+    if (Chance(15)) files << Pick(files_);
+    const QPoint pos = SomewhereIn(window);
+    QPointer<QWidget> guard(window);
+    Count("drops");
+    Dispatch(QStringLiteral("%1: dropped %2 at %3,%4")
+                 .arg(Describe(window), files.join(QStringLiteral(", ")))
+                 .arg(pos.x())
+                 .arg(pos.y()),
+             [guard, files, pos] {
+               if (!guard || !guard->isVisible()) return;
+               QWidget* target = guard->childAt(pos);
+               if (!target) target = guard;
+               while (target && !target->acceptDrops() && !target->isWindow()) target = target->parentWidget();
+               if (!target || !target->acceptDrops()) return;
+               QPointer<QWidget> receiver(target);
+               QMimeData data;
+               QList<QUrl> urls;
+               for (const QString& file : files) urls << QUrl::fromLocalFile(file);
+               data.setUrls(urls);
+               const QPoint at = target->mapFrom(guard, pos);
+               const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+               QDragEnterEvent enter(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+               QApplication::sendEvent(target, &enter);
+               if (!receiver) return;
+               if (!enter.isAccepted()) {
+                 QDragLeaveEvent leave;
+                 QApplication::sendEvent(target, &leave);
+                 return;
+               }
+               QDragMoveEvent move(at, actions, &data, Qt::LeftButton, Qt::NoModifier);
+               QApplication::sendEvent(target, &move);
+               if (!receiver) return;
+               QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+               drop.setDropAction(enter.dropAction());
+               QApplication::sendEvent(target, &drop);
+             });
+  }
+
+  static bool TakesDrops(QWidget* window) {
+    if (window->acceptDrops()) return true;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+      if (widget->acceptDrops() && widget->isVisible()) return true;
+    return false;
+  }
+
+  // A question whose yes ends the program (a restart the settings ask for):
+  // the walk stays in the program, as it never runs the commands that end
+  // it.
+  static bool AsksToEndTheProgram(QWidget* window) {
+    static const QRegularExpression ending(QStringLiteral("Programm (jetzt )?beenden\\?"));
+    QString text;
+    if (auto* box = qobject_cast<QMessageBox*>(window)) text += box->text();
+    for (QLabel* label : window->findChildren<QLabel*>()) text += label->text();
+    for (QTextEdit* edit : window->findChildren<QTextEdit*>()) text += edit->toPlainText();
+    return ending.match(text).hasMatch();
+  }
+
+  void AnswerNo(QWidget* window) {
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+      if (button->isVisible() && button->isEnabled() &&
+          button->text().remove(QLatin1Char('&')).startsWith(QStringLiteral("Nein")))
+        return ClickAt(button, button->rect().center(), Qt::LeftButton, false,
+                       QStringLiteral("no to ending the program:"));
+    Key(window, Qt::Key_Escape, QString(), QStringLiteral("Escape to ending the program"));
+  }
+
+  void ActIn(QWidget* window) {
+    if (window->windowType() == Qt::Popup) return InPopup(window);
+    if (AsksToEndTheProgram(window)) return AnswerNo(window);
+    if (auto* files = qobject_cast<QFileDialog*>(window)) return InFileDialog(files);
+    if (auto* box = qobject_cast<QMessageBox*>(window)) return InMessageBox(box);
     const QList<QWidget*> controls = Controls(window);
+    // Now and then the way forward first: a lesson of the assistant, a
+    // page after page, an editor's OK.
+    if (Chance(12))
+      if (QAbstractButton* forward = ForwardButton(controls)) {
+        Count("forward clicks");
+        return ClickAt(forward, forward->rect().center(), Qt::LeftButton, false, QStringLiteral("forward click"));
+      }
+    // The wheel, a resize, files dropped on the window.
+    const int other = Uniform(1, 100);
+    if (other <= 6 && !controls.isEmpty()) return Wheel(Pick(controls));
+    if (other <= 8 && window->isWindow()) return Resize(window);
+    if (other <= 11 && !files_.isEmpty() && !QApplication::activeModalWidget() && TakesDrops(window))
+      return DropFiles(window);
     QList<QWidget*> views, tabs, boxes, bars;
     for (QWidget* control : controls) {
       if (auto* view = qobject_cast<QAbstractItemView*>(control->parentWidget());
@@ -591,7 +1081,9 @@ class RandomWalk {
       auto* bar = static_cast<QMenuBar*>(Pick(bars));
       QList<QAction*> menus;
       for (QAction* action : bar->actions())
-        if (Allowed(action) && !bar->actionGeometry(action).isEmpty()) menus << action;
+        if (Allowed(action) && !bar->actionGeometry(action).isEmpty() &&
+            bar->rect().contains(bar->actionGeometry(action).center()))
+          menus << action;
       if (!menus.isEmpty()) {
         QAction* menu = Pick(menus);
         return ClickAt(bar, bar->actionGeometry(menu).center(), Qt::LeftButton, false,
@@ -635,6 +1127,20 @@ class RandomWalk {
   QString failure_;
   QSet<QString> seen_;
   QStringList forced_;
+  QStringList files_;
+  int saved_ = 0;
+  int followed_ = 0;
+  int base_level_ = 0;
+  int nested_looks_ = 0;
+  int unwind_ticks_ = 0;
+  InputWatch watch_;
+  unsigned sent_seen_ = 0;
+  unsigned delivered_seen_ = 0;
+  int unanswered_ = 0;
+  int longest_unanswered_ = 0;
+  unsigned escape_sent_ = 0;
+  unsigned escape_delivered_ = 0;
+  QMap<QString, int> tally_;
 };
 
 }  // namespace screen

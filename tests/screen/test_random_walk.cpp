@@ -5,11 +5,17 @@
 // actions (walk_log.h); a walk that leaves the main window, cannot close its
 // windows or writes into the source tree fails its checks.
 //
-// The test run walks the seeds of kSeeds, one round through the commands
-// each, on both screens. tools/monkey.sh walks longer: it passes a seed,
-// the number of steps and the most actions per window through the
-// environment (MONKEY_SEED, MONKEY_STEPS, MONKEY_PER_WINDOW; MONKEY_ECHO=1
-// prints every action as it is done).
+// The walk chooses files of a copy of the corpus of real recordings in open
+// dialogs and drops them on the main window; it saves into its own folder.
+// A window that takes no input while shown, and a modal loop still running
+// under a hidden window at the walk's end, fail it (the checks have tests of
+// their own at the end of this file).
+//
+// The test run walks the seeds of kSeeds on both screens. tools/monkey.sh
+// walks longer: it passes a seed, the number of steps, the most actions per
+// window and the most windows followed from a command's window through the
+// environment (MONKEY_SEED, MONKEY_STEPS, MONKEY_PER_WINDOW, MONKEY_FOLLOW;
+// MONKEY_ECHO=1 prints every action as it is done).
 
 #include "random_walk.h"
 #include "walk_log.h"
@@ -38,12 +44,20 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QEventLoop>
 #include <QImage>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QVBoxLayout>
+#include <QWindow>
 
 #include <cstdint>
 #include <cstdlib>
@@ -63,10 +77,22 @@ struct WalkSeed {
   std::uint32_t Seed;
   int Steps;  // 0: one round through the commands
   const char* Found;
+  const char* Commands = nullptr;  // only these commands (comma separated), as MONKEY_COMMANDS
 };
 const WalkSeed kSeeds[] = {
-    {20261216, 0, "nothing: the first walk of every window, on the sample ride"},
-    {20261217, 0, "nothing: the first walk of every window, on the GPX track"},
+    {20261216, 0,
+     "nothing: the first walk of every window, on the sample ride; once the walk followed windows and tried a "
+     "window's own button, at 1024x768 in 3 of 7 runs the point editor (\"Koordinateneditor\") after a number "
+     "error closed neither by Escape, the window manager, \"Abbruch\" nor reject(), its loop running on under "
+     "the hidden window (not mended here: the point editor ends its loop when it leaves the screen, a mend of "
+     "its own)"},
+    {20261217, 0,
+     "nothing: the first walk of every window, on the GPX track; then, in about a third of the runs on both "
+     "screens (also with the walk before it chose files and followed windows), a crash in getenv(\"TMPDIR\") "
+     "as the Excel transfer packed its workbook: the spreadsheet library's own C library (a link-map namespace "
+     "of its own) still read the program's environment array from the first transfer, freed since the web "
+     "map's engine set a variable (mended: the library gets the program's environment before each use; "
+     "SpreadsheetLibrary.WritesAWorkbookAfterTheProgramsEnvironmentGrew)"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "
@@ -90,6 +116,8 @@ struct WalkCase {
   std::uint32_t Seed;
   int Steps;  // 0: one round through the commands
   int PerWindow;
+  int Followed;  // the most windows followed from a command's window
+  QString Commands;  // empty: every command
 };
 
 int EnvironmentNumber(const char* name, int fallback) {
@@ -104,9 +132,11 @@ int EnvironmentNumber(const char* name, int fallback) {
 std::vector<WalkCase> Walks() {
   if (!qgetenv("MONKEY_SEED").isEmpty())
     return {WalkCase{std::uint32_t(qgetenv("MONKEY_SEED").toULong()), EnvironmentNumber("MONKEY_STEPS", 2000),
-                     EnvironmentNumber("MONKEY_PER_WINDOW", 12)}};
+                     EnvironmentNumber("MONKEY_PER_WINDOW", 12), EnvironmentNumber("MONKEY_FOLLOW", 6),
+                     qEnvironmentVariable("MONKEY_COMMANDS")}};
   std::vector<WalkCase> walks;
-  for (const WalkSeed& seed : kSeeds) walks.push_back({seed.Seed, seed.Steps, 3});
+  for (const WalkSeed& seed : kSeeds)
+    walks.push_back({seed.Seed, seed.Steps, 3, 2, seed.Commands ? QString::fromLatin1(seed.Commands) : QString()});
   return walks;
 }
 
@@ -208,6 +238,20 @@ class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInt
     home_.emplace();
     ASSERT_TRUE(home_->isValid());
     printer_.emplace(folder.filePath(QStringLiteral("work/printed.pdf")));
+    // The files a user has: a copy of the corpus, so that whatever the
+    // program writes beside a file it opened stays in the walk's folder.
+    ASSERT_TRUE(folder.mkpath(QStringLiteral("work/saved")));
+    if (QFileInfo(TestCorpusDir()).isDir()) {
+      const QDir corpus(TestCorpusDir());
+      QDirIterator files(corpus.path(), QDir::Files, QDirIterator::Subdirectories);
+      while (files.hasNext()) {
+        const QString file = files.next();
+        const QString copy = folder.filePath(QStringLiteral("files/") + corpus.relativeFilePath(file));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(copy).absolutePath()));
+        ASSERT_TRUE(QFile::copy(file, copy)) << file.toStdString();
+      }
+      files_ = folder.filePath(QStringLiteral("files"));
+    }
     SetMakerLibraryFolder(TestMakerLibraryDir());
     InstallProgramWindows();
     OutsidePrograms().Start = [](const QString&, const QStringList&, qint64*) { return false; };
@@ -285,6 +329,7 @@ class RandomWalkTest : public screen::ScreenTest, public ::testing::WithParamInt
   NoMailClient mail_;
   std::optional<ProgramSession> session_;
   QHash<QString, QString> before_;
+  QString files_;
 };
 
 TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
@@ -294,9 +339,9 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   screen::WalkLog::Instance().Begin(walk.Seed, screenName);
   screen::WalkLog::Instance().Rearm();
   screen::WalkLog::Instance().SetEcho(!qgetenv("MONKEY_ECHO").isEmpty());
-  std::printf("random walk: seed %u, %s steps, at most %d actions per window, screen %s\n", walk.Seed,
-              walk.Steps > 0 ? QByteArray::number(walk.Steps).constData() : "one round of", walk.PerWindow,
-              screenName.toUtf8().constData());
+  std::printf("random walk: seed %u, %s steps, at most %d actions per window, %d windows followed, screen %s\n",
+              walk.Seed, walk.Steps > 0 ? QByteArray::number(walk.Steps).constData() : "one round of", walk.PerWindow,
+              walk.Followed, screenName.toUtf8().constData());
   std::fflush(stdout);
   screen::WalkCrashReport crashReport;
   screen::WalkWatchdog watchdog;
@@ -335,13 +380,16 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   settings.Seed = walk.Seed;
   settings.Steps = walk.Steps;
   settings.MostPerWindow = walk.PerWindow;
+  settings.MostFollowed = walk.Followed;
+  settings.FileFolder = files_;
+  settings.SaveFolder = QDir(folder_.path()).filePath(QStringLiteral("work/saved"));
   settings.Commands = IndexedCommands();
   ASSERT_GT(settings.Commands.size(), 100) << "the command index was not read";
   for (const char* name : kForbidden) settings.Forbidden.insert(QLatin1String(name));
   for (const char* name : kForbidden) settings.Commands.removeAll(QLatin1String(name));
-  // A longer walk may stay with a few commands (MONKEY_COMMANDS, comma
-  // separated), to dwell in their windows.
-  if (const QString only = qEnvironmentVariable("MONKEY_COMMANDS"); !only.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty()) {
+  // A walk may stay with a few commands (MONKEY_COMMANDS, comma separated,
+  // or its row of the table), to dwell in their windows.
+  if (const QString only = walk.Commands; !only.isEmpty()) {
     const QStringList chosen = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
     for (const QString& name : chosen) ASSERT_TRUE(settings.Commands.contains(name)) << "no such command: " << name.toStdString();
     settings.Commands = chosen;
@@ -364,8 +412,8 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   SetTrackChooserHook(nullptr);
   EXPECT_TRUE(started) << "the program did not start";
 
-  std::printf("random walk: seed %u walked %d steps in %lld windows%s\n", walk.Seed, randomWalk.Steps(),
-              static_cast<long long>(randomWalk.WindowsSeen().size()),
+  std::printf("random walk: seed %u walked %d steps in %lld windows (%s)%s\n", walk.Seed, randomWalk.Steps(),
+              static_cast<long long>(randomWalk.WindowsSeen().size()), qPrintable(randomWalk.Tally()),
               randomWalk.Forced().isEmpty()
                   ? ""
                   : qPrintable(QStringLiteral("; hidden by force: ") + randomWalk.Forced().join(QStringLiteral(", "))));
@@ -423,5 +471,134 @@ TEST(RandomWalkLog, AHangPrintsTheSeedAndAborts) {
       },
       "processed no event.*random walk seed 815 on 1024x768.*click on the button that hangs");
 }
+
+}  // namespace
+
+namespace {
+
+// The walk's own checks on a small program: a main window with one command
+// whose window is a plain question window, one whose modal loop goes on
+// when Escape hides its window (as a window that ends its loop only on
+// "finished"), one that a modal window no user can reach blocks, or a
+// program whose windows all that modal window blocks from the start; or a
+// question whose yes ends the program (the walk stays: it says no).
+enum class Trouble { None, EndingQuestion, LoopUnderHiddenWindow, WindowTakesNoInput, NoWindowTakesInput };
+
+// A window shown modal with a loop of its own that only its "finished"
+// ends; its Escape and its close hide it.
+class HidingEditor : public QDialog {
+ public:
+  using QDialog::QDialog;
+  void ShowModal() {
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+    loop.exec();
+  }
+  void reject() override { hide(); }
+};
+
+struct CheckCase {
+  const char* Name;
+  Trouble Kind;
+  const char* Failure;  // what the failure says; empty: the walk passes
+};
+
+class RandomWalkChecks : public screen::ScreenTest, public ::testing::WithParamInterface<CheckCase> {};
+
+TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
+  const CheckCase check = GetParam();
+  screen::WalkLog::Instance().Begin(11, QStringLiteral("check"));
+  QMainWindow main;
+  main.setObjectName(QStringLiteral("SmallProgram"));
+  auto* button = new QPushButton(QStringLiteral("Knopf"), &main);
+  main.setCentralWidget(button);
+  main.resize(400, 300);
+  QAction open(QStringLiteral("Öffnen"), &main);
+  open.setObjectName(QStringLiteral("Open"));
+  QWindow blocker;
+  blocker.setModality(Qt::ApplicationModal);
+  blocker.setGeometry(0, 0, 40, 40);
+  QObject::connect(&open, &QAction::triggered, &main, [&] {
+    switch (check.Kind) {
+      case Trouble::None: {
+        QDialog question(&main);
+        question.setObjectName(QStringLiteral("Question"));
+        auto* layout = new QVBoxLayout(&question);
+        auto* yes = new QPushButton(QStringLiteral("&Ja"), &question);
+        auto* box = new QLineEdit(&question);
+        layout->addWidget(box);
+        layout->addWidget(yes);
+        QObject::connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
+        question.exec();
+        return;
+      }
+      case Trouble::LoopUnderHiddenWindow: {
+        HidingEditor editor(&main);
+        editor.setObjectName(QStringLiteral("Editor"));
+        new QLineEdit(&editor);
+        editor.ShowModal();
+        return;
+      }
+      case Trouble::NoWindowTakesInput:
+        return;
+      case Trouble::EndingQuestion: {
+        QMessageBox question(QMessageBox::Question, QStringLiteral("Ratgeber"),
+                             QStringLiteral("Wollen Sie das Programm jetzt beenden?"),
+                             QMessageBox::Yes | QMessageBox::No, &main);
+        if (question.exec() == QMessageBox::Yes) main.close();
+        return;
+      }
+      case Trouble::WindowTakesNoInput: {
+        auto* window = new QDialog(&main);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        window->setObjectName(QStringLiteral("Stuck"));
+        new QPushButton(QStringLiteral("Abbruch"), window);
+        window->show();
+        blocker.show();
+        return;
+      }
+    }
+  });
+
+  screen::WalkSettings settings;
+  settings.Seed = 11;
+  settings.Steps = 300;
+  settings.MostPerWindow = 4;
+  settings.Commands = {QStringLiteral("Open")};
+  settings.MostUnanswered = 30;
+  settings.MostLooksNested = 200;
+  screen::RandomWalk walk(
+      [&] {
+        main.show();
+        if (check.Kind == Trouble::NoWindowTakesInput) blocker.show();
+      },
+      [&main]() -> QWidget* { return &main; },
+                          [&open](const QString&) { return &open; }, settings);
+  walk.Run();
+  blocker.hide();
+
+  if (*check.Failure == '\0')
+    EXPECT_EQ(walk.Failure().toStdString(), "");
+  else
+    EXPECT_TRUE(walk.Failure().contains(QString::fromUtf8(check.Failure))) << walk.Failure().toStdString();
+  // Whatever failed, the walk ended its loops and left the main window.
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(QThread::currentThread()->loopLevel(), 0);
+}
+
+const CheckCase kChecks[] = {
+    {"a_question_window", Trouble::None, ""},
+    {"a_question_to_end_the_program", Trouble::EndingQuestion, ""},
+    {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
+     "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
+    {"a_window_no_input_reaches", Trouble::WindowTakesNoInput,
+     "QDialog Stuck takes no input: its Escape reached no window and the window manager's close did not close it"},
+    {"a_program_no_input_reaches", Trouble::NoWindowTakesInput, "no window takes a click or a key: 30 actions"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Programs, RandomWalkChecks, ::testing::ValuesIn(kChecks),
+                         [](const ::testing::TestParamInfo<CheckCase>& info) { return std::string(info.param.Name); });
 
 }  // namespace

@@ -11,7 +11,12 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMap>
+#include <QTemporaryDir>
 #include <QXmlStreamReader>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -252,4 +257,42 @@ TEST_F(SpreadsheetTest, ATourWithoutTemperatureLeavesItsTemperatureCellsEmpty) {
   }
   EXPECT_EQ(cells.value(QStringLiteral("J3")), Number("150.5"));
   EXPECT_FALSE(cells.contains(QStringLiteral("A5")));
+}
+
+// The spreadsheet library lives in a link-map namespace of its own, with a C
+// library of its own that asks for TMPDIR as it packs the workbook. Once the
+// program's environment grew after the library was loaded (the web map's
+// engine sets a variable as it starts), the array it was loaded with is
+// freed and its memory used again; a workbook written then still comes out
+// whole.
+TEST(SpreadsheetLibrary, WritesAWorkbookAfterTheProgramsEnvironmentGrew) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QList<SheetRow> header{SpreadsheetHeader(false)};
+  const QString first = folder.filePath(QStringLiteral("first.xlsx"));
+  ASSERT_TRUE(WriteWorkbook(first, header));
+
+  // New variables move the environment's array (several times), freeing the
+  // ones before; blocks of every size that fill them with a pattern take
+  // the freed arrays' memory.
+  QList<QByteArray> names;
+  for (int i = 0; i < 400; ++i) {
+    names << "TRAILVEX_GROWN_" + QByteArray::number(i);
+    ASSERT_EQ(setenv(names.last().constData(), "x", 1), 0);
+  }
+  std::vector<void*> blocks;
+  for (std::size_t size = 16; size <= 8192; size += 16)
+    for (int copy = 0; copy < 4; ++copy) {
+      void* block = std::malloc(size);
+      std::memset(block, 0xA5, size);
+      blocks.push_back(block);
+    }
+
+  const QString second = folder.filePath(QStringLiteral("second.xlsx"));
+  QString error;
+  const bool written = WriteWorkbook(second, header, &error);
+  for (void* block : blocks) std::free(block);
+  for (const QByteArray& name : names) unsetenv(name.constData());
+  ASSERT_TRUE(written) << error.toStdString();
+  EXPECT_EQ(Row(ReadSheet(second), 1), kHeader);
 }

@@ -1,7 +1,7 @@
 // The tour database window as the screen shows it: the log grid after every
 // page change, the planner's two-digit days, the window and the signature
-// dialog inside the screen, and a planner day's values window centred over
-// the main window.
+// dialog inside the screen, and the tour database's dialogs that belong over
+// the main window centred over it.
 
 #include "screen_test.h"
 #include "tour_database_on_screen.h"
@@ -9,13 +9,17 @@
 
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
+#include "support/profile_files.h"
 #include "support/record_set_fixture.h"
+#include "tourdb/balance/day_entry_viewer.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
+#include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/browser/tour_browser_page.h"
 #include "tourdb/exchange/signature_dialog.h"
+#include "tourdb/frame/speed_defaults_form.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
 
@@ -29,6 +33,9 @@
 #include <QTableWidget>
 #include <QtTest/QTest>
 
+#include <QDir>
+
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -60,6 +67,9 @@ class TourDatabaseOnScreenTest : public screen::TourDatabaseScreenFixture {
     TFormTourenDaten::SetShowHook(nullptr);
     TFormSigEin::SetShowHook(nullptr);
     TFormWerteanp::SetShowHook({});
+    TFormbilanzeintrag::SetShowHook(nullptr);
+    TFormEWSuche::SetShowHook(nullptr);
+    TKMHForm::SetShowHook(nullptr);
     TourDatabaseHooks().ChartPicture = nullptr;
     for (TourDbPage page : AllTourDbPages()) TFormTourenDaten::SetPageFactory(page, nullptr);
     SetWindowFactory(nullptr);
@@ -172,6 +182,123 @@ TEST_F(TourDatabaseOnScreenTest, TheDayValuesWindowStandsCentredOverTheMainWindo
       << screen::RectText(mainFrame) << " and " << screen::RectText(database);
   screen::ExpectCentredOver(dayValues, mainFrame);
 }
+
+// A dialog of the tour database that stands over the program's main window,
+// the command that opens the tour database, and the user's steps in it that
+// open the dialog.
+struct DialogOverMainWindow {
+  const char* Name;
+  const char* Command;
+  // Lets seen run on each showing of the dialog (nullptr: no more).
+  void (*HookShowing)(std::function<void(QWidget&)> seen);
+  void (*OpenFrom)(TFormTourenDaten& window);
+};
+
+template <class Dialog>
+void HookShowingOf(std::function<void(QWidget&)> seen) {
+  if (!seen) return Dialog::SetShowHook(nullptr);
+  Dialog::SetShowHook([seen](Dialog& dialog) { seen(dialog); });
+}
+
+// Clicks the menu item with the text when the menu is on the screen.
+void ChooseFromMenu(QMenu* menu, const QString& text) {
+  ASSERT_NE(menu, nullptr);
+  ASSERT_TRUE(screen::PumpUntil([menu] { return screen::Exposed(menu); }));
+  QAction* chosen = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == text || action->objectName() == text) chosen = action;
+  ASSERT_NE(chosen, nullptr) << text.toStdString();
+  screen::UserClick(menu, Qt::LeftButton, menu->actionGeometry(chosen).center());
+}
+
+QPushButton* Button(QWidget* page, const char* name) {
+  auto* button = page ? page->findChild<QPushButton*>(QString::fromLatin1(name)) : nullptr;
+  EXPECT_NE(button, nullptr) << name;
+  return button;
+}
+
+const DialogOverMainWindow kDialogsOverMainWindow[] = {
+    {"SignatureOnExport", "Datensatzexportieren1Click", HookShowingOf<TFormSigEin>,
+     [](TFormTourenDaten& window) {
+       if (QPushButton* exportButton = Button(window.Page(TourDbPage::IMEX), "BImExport"))
+         screen::UserClick(exportButton);
+     }},
+    {"DayEntryViewerFromTheBrowser", "TourenBrowser1Click", HookShowingOf<TFormbilanzeintrag>,
+     [](TFormTourenDaten& window) {
+       QWidget* page = window.Page(TourDbPage::TBrowser);
+       auto* picture = page->findChild<QLabel*>(QStringLiteral("Image2"));
+       ASSERT_NE(picture, nullptr);
+       screen::UserClick(picture, Qt::RightButton);
+       ChooseFromMenu(page->findChild<QMenu*>(QStringLiteral("PopupMenu4")), QStringLiteral("Einsehen1"));
+     }},
+    {"ExtendedSearch", "TourenBrowser1Click", HookShowingOf<TFormEWSuche>,
+     [](TFormTourenDaten& window) {
+       if (QPushButton* search = Button(window.Page(TourDbPage::TBrowser), "BBEWS")) screen::UserClick(search);
+     }},
+    {"SpeedDefaults", "Tourendaten1Click", HookShowingOf<TKMHForm>,
+     [](TFormTourenDaten& window) {
+       QWidget* page = window.Page(TourDbPage::Tourendaten);
+       QPushButton* generate = Button(page, "btnGenerateKMH");
+       if (!generate) return;
+       screen::UserClick(generate);
+       ChooseFromMenu(page->findChild<QMenu*>(QStringLiteral("PopupMenu8")),
+                      QStringLiteral("als selbstdefinierte Tour berechnen"));
+     }},
+};
+
+class DialogOverMainWindowTest : public TourDatabaseOnScreenTest,
+                                 public testing::WithParamInterface<DialogOverMainWindow> {
+ protected:
+  void TearDown() override {
+    GetParam().HookShowing(nullptr);
+    TourDatabaseOnScreenTest::TearDown();
+  }
+};
+
+// Opened from the tour database window, these dialogs stand centred over the
+// program's main window, not over the window they come from. The tour
+// database window is moved to the screen's lower right corner, the main
+// window stands left of and above the screen's centre (near enough to it
+// for the largest of the dialogs to stand centred over it inside the
+// screen), so that the two windows' centres lie apart.
+TEST_P(DialogOverMainWindowTest, StandsCentredOverTheMainWindow) {
+  const DialogOverMainWindow& dialog = GetParam();
+  QDir().mkpath(Options.ProfileFolder);
+  WriteBytes(Options.ProfileFolder + QStringLiteral("A.kvq"), ProfileText(SmallProfileLines()));
+  Options.RecordingLoaded = true;
+  QMainWindow main;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  main.setGeometry(QRect(QPoint(), QSize(500, 400)).translated(area.center() - QPoint(250 + 100, 200 + 60)));
+  main.show();
+  ASSERT_TRUE(screen::WaitExposed(&main));
+  QRect database;
+  QRect shown;
+  dialog.HookShowing([&shown](QWidget& window) {
+    EXPECT_TRUE(screen::WaitExposed(&window));
+    EXPECT_TRUE(screen::WaitForRepaint(&window));
+    shown = window.frameGeometry();
+  });
+  Open(dialog.Command, [&](TFormTourenDaten& window) {
+    const QSize frame = window.frameGeometry().size();
+    window.move(std::max(area.left(), area.right() + 1 - frame.width()),
+                std::max(area.top(), area.bottom() + 1 - frame.height()));
+    ASSERT_TRUE(screen::PumpUntil([&window, area] { return area.contains(window.frameGeometry()); }));
+    window.activateWindow();
+    ASSERT_TRUE(screen::PumpUntil([&window] { return window.isActiveWindow(); }));
+    database = window.frameGeometry();
+    dialog.OpenFrom(window);
+  });
+  ASSERT_FALSE(shown.isEmpty()) << dialog.Name << " did not come";
+  const QRect mainFrame = main.frameGeometry();
+  ASSERT_GT((mainFrame.center() - database.center()).manhattanLength(), 20)
+      << screen::RectText(mainFrame) << " and " << screen::RectText(database);
+  screen::ExpectCentredOver(shown, mainFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(TourDatabaseDialogs, DialogOverMainWindowTest, testing::ValuesIn(kDialogsOverMainWindow),
+                         [](const testing::TestParamInfo<DialogOverMainWindow>& info) {
+                           return std::string(info.param.Name);
+                         });
 
 // The screen columns of the browser's star row that show a star: pixels far
 // from the row's face colour.

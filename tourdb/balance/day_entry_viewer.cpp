@@ -13,6 +13,7 @@
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "widgets/date_box_typing.h"
@@ -446,8 +447,9 @@ void TFormbilanzeintrag::showEvent(QShowEvent* event) {
     if (layout()) layout()->activate();
     resize(size().expandedTo(minimumSizeHint()));
   }
-  if (QWidget* main = DialogParentWindow(); main && main != this)
-    move(main->frameGeometry().center() - rect().center());
+  // Over the program's main window also when the tour database window,
+  // which opens the viewer, is the active one.
+  CentreOverProgramMainWindow(*this);
 }
 
 void TFormbilanzeintrag::Report(const std::function<void()>& message) {

@@ -2,6 +2,7 @@
 
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/up_down_buttons.h"
@@ -182,7 +183,7 @@ void TFormEWSuche::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (shown_) return;
   shown_ = true;
-  CentreOverMainWindow(*this);
+  CentreOverProgramMainWindow(*this);
   {
     const QSignalBlocker block(ComboBox5);
     ComboBox5->setCurrentIndex(0);

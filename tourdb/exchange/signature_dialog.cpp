@@ -7,6 +7,7 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 #include "platform/shell.h"
 #include "tourdb/frame/help_button.h"
@@ -308,7 +309,7 @@ bool TFormSigEin::eventFilter(QObject* watched, QEvent* event) {
 int TFormSigEin::ShowModal() {
   setResult(0);
   adjustSize();
-  CentreOverMainWindow(*this);
+  CentreOverProgramMainWindow(*this);
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultAbort); });
 }
 

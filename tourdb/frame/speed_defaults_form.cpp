@@ -2,6 +2,7 @@
 
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 
 #include <QFormLayout>
@@ -82,7 +83,7 @@ bool TKMHForm::AcceptsKey(QChar character, int key) {
 
 int TKMHForm::ShowModal() {
   setResult(0);
-  CentreOverMainWindow(*this);
+  CentreOverProgramMainWindow(*this);
   Edit1->setFocus();
   return ExecOrHook(*this, ShowHook(), [this] { done(ResultCancel); });
 }

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -48,16 +49,33 @@ class WebGpsViewPage final : public GpsViewPage {
         [this, alive](MapPageLoadResult result, const QString& reason) {
           if (!*alive) return;
           loading_ = false;
-          if (result == MapPageLoadResult::Loaded) view_->setFocus();
+          // The calls that came while the page loaded, in their order, now
+          // that the page's functions and its map exist; a page that did
+          // not load has nothing to run them on.
+          QStringList waiting;
+          waiting.swap(waiting_);
+          if (result == MapPageLoadResult::Loaded) {
+            view_->setFocus();
+            for (const QString& code : waiting) RunPageScript(*view_, code);
+          }
           if (LoadEnded) LoadEnded(result == MapPageLoadResult::Loaded, reason);
         },
         error);
+    if (!loading_) waiting_.clear();
     return loading_;
   }
 
   bool Loading() const override { return loading_; }
 
-  void RunScript(const QString& code) override { RunPageScript(*view_, code); }
+  // A call into a page that is still loading ran in the placeholder before
+  // it (or before the page's map was made) and was lost with an error: the
+  // fitted view of a resize, the moving marker of a playback, a zoom.
+  void RunScript(const QString& code) override {
+    if (loading_)
+      waiting_ << code;
+    else
+      RunPageScript(*view_, code);
+  }
 
   bool ReadMapMode(QString& resultText) override {
     QString returned;
@@ -91,6 +109,7 @@ class WebGpsViewPage final : public GpsViewPage {
  private:
   QPointer<QWebEngineView> view_;
   bool loading_ = false;
+  QStringList waiting_;  // calls held until the page has loaded
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

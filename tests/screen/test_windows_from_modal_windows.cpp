@@ -4,11 +4,17 @@
 // click again afterwards. A window the modal one blocks would ignore all of
 // it (the X server's events for a blocked window are dropped).
 
+#include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
+#include "analysis/profiletools/smoothing_editor_window.h"
+#include "formats/track_chooser_window.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/mapview/form_gps_view.h"
+#include "model/advisor_box.h"
 #include "model/command_state.h"
+#include "platform/dialog_service.h"
 #include "platform/print_service.h"
 #include "support/record_set_fixture.h"
 #include "tourdb/browser/extended_search_dialog.h"
@@ -16,16 +22,23 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/map_viewer.h"
 #include "tourdb/reports/report_preview.h"
+#include "ui/advisor/advisor_window.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
+#include <QWebEngineView>
 
 #include <functional>
 
@@ -210,3 +223,197 @@ INSTANTIATE_TEST_SUITE_P(Census, WindowsFromModalWindowsTest, ::testing::ValuesI
                          });
 
 }  // namespace
+
+// ---- The first-steps assistant's import lesson ---------------------------
+
+namespace {
+
+// The program as a new user meets it, with its own boxes and file dialogs.
+class FirstStepsLessonOnScreenTest : public screen::ProgramOnScreenTest {
+ protected:
+  void SetUp() override {
+    InstallProgramWindows();
+    screen::ProgramOnScreenTest::SetUp();
+    SetDialogService(WidgetDialogService());
+    // The smoothing editor opens after a GPS import, without the hint
+    // about it first.
+    Options.AltitudeOptions |= 0x02;
+    Options.HintFlags &= quint8(~0x04);
+    // The map view opens with the web map, as it does at a first start.
+    Options.MapPageFirst = true;
+  }
+  void TearDown() override {
+    // The program ends with the test's boxes, whatever a test showed.
+    SetDialogService(&dialogs_);
+    screen::ProgramOnScreenTest::TearDown();
+    SetWindowFactory(nullptr);
+  }
+};
+
+QPushButton* ButtonCaptioned(QWidget* window, const QString& caption) {
+  if (!window) return nullptr;
+  for (QPushButton* button : window->findChildren<QPushButton*>())
+    if (button->text() == caption && button->isVisible()) return button;
+  return nullptr;
+}
+
+// Types the text into the window the widget lies in, key by key.
+void UserTypes(QWidget* widget, const QString& text) {
+  for (const QChar c : text) QTest::keyClick(widget->window()->windowHandle(), c.toLatin1());
+}
+
+}  // namespace
+
+// "&Erste Schritte Assistent...", the lesson "Import & Datenbankübernahme",
+// a GPX chosen in the file dialog, the smoothing editor left by "Ab&bruch":
+// the map view opens with the track over the assistant and takes a key and
+// a click, closes by its "&Abbruch", and the assistant ends the lesson and
+// closes by its own buttons. The recording read stays loaded.
+TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTakesInput) {
+  TFormTrailvex& form = ActiveForm();
+  const QString gpx = TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(kAdvisorGpsSample);
+  ASSERT_TRUE(QFileInfo(gpx).isFile()) << gpx.toStdString();
+  QAction* command = form.Command(QStringLiteral("mnuAssistenten"));
+  ASSERT_NE(command, nullptr);
+  QMenu* menu = screen::MenuOf(form, command);
+  ASSERT_NE(menu, nullptr);
+
+  QPointer<TFAdvisor> assistant;
+  QPointer<QFileDialog> files;
+  QPointer<TFormGPSRo> chooser;
+  QPointer<TFASmooth> smoothing;
+  QPointer<TFormGPSV> view;
+  QPointer<TFormTourenDaten> database;
+  QPointer<TAssi> advice;
+  bool viewWasModal = false;
+  std::unique_ptr<InputCounter> counter;
+  auto takeKeyAndClick = [&](QWidget* target) {
+    counter = std::make_unique<InputCounter>(target);
+    UserKey(target, Qt::Key_Shift);
+    UserClick(QuietSpot(target));
+  };
+  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+
+  UserSteps steps;
+  steps
+      .Then(
+          "open the menu of the assistant", [] { return true; },
+          [&form, menu] {
+            UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(menu->menuAction()).center());
+          })
+      .Then(
+          "click the assistant's command", [menu] { return menu->isVisible() && Exposed(menu); },
+          [menu, command] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center()); })
+      .Then(
+          "the assistant on the screen",
+          [&] {
+            assistant = ShownWindow<TFAdvisor>();
+            return assistant && Exposed(assistant) && assistant->RadioButton4->isVisible();
+          },
+          [&] { UserClick(assistant->RadioButton4); })
+      .Then(
+          "the import lesson chosen", [&] { return assistant->RadioButton4->isChecked(); },
+          [&] { UserClick(assistant->btnWeiter); })
+      .Then(
+          "the lesson's page with its \">> &Weiter\"",
+          [&] {
+            return assistant->CurrentStage() == TFAdvisor::Stage::Page && assistant->btnWeiter->isVisible() &&
+                   assistant->btnWeiter->isEnabled();
+          },
+          [&] { UserClick(assistant->btnWeiter); })
+      .Then(
+          "the file dialog",
+          [&] {
+            files = ShownWindow<QFileDialog>();
+            return files && Exposed(files) && files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+          },
+          [&] {
+            auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            UserClick(name);
+            UserKey(name, Qt::Key_A, Qt::ControlModifier);
+            UserTypes(name, gpx);
+          })
+      .Then(
+          "the GPX named in the file dialog",
+          [&] { return files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text() == gpx; },
+          [&] { UserKey(files, Qt::Key_Return); })
+      .Then(
+          "the track chooser with its \"&Importieren\"",
+          [&] {
+            chooser = ShownWindow<TFormGPSRo>();
+            return chooser && Exposed(chooser) && ButtonCaptioned(chooser, QStringLiteral("&Importieren"));
+          },
+          [&] { UserClick(ButtonCaptioned(chooser, QStringLiteral("&Importieren"))); })
+      .Then(
+          "the smoothing editor",
+          [&] {
+            smoothing = ShownWindow<TFASmooth>();
+            return smoothing && Exposed(smoothing);
+          },
+          [&] { UserClick(smoothing->MyBitBtn4); })
+      .Then(
+          "the map view with the web map",
+          [&] {
+            view = ShownWindow<TFormGPSV>();
+            if (!view || !Exposed(view)) return false;
+            auto* web = view->findChild<QWebEngineView*>();
+            return web && web->isVisible() && view->windowHandle()->isExposed();
+          },
+          [&] {
+            // The user works in the map view now: it is the modal window.
+            viewWasModal = QApplication::activeModalWidget() == view.data();
+            takeKeyAndClick(view);
+          })
+      .Then("a key and a click taken by the map view", taken,
+            [&] { UserClick(ButtonCaptioned(view, QStringLiteral("&Abbruch"))); })
+      .Then(
+          "the map view closed by its \"&Abbruch\"", [&] { return !view || !view->isVisible(); },
+          [&] { takeKeyAndClick(assistant); })
+      .Then(
+          "a key and a click taken by the assistant, on the lesson's page of the take-over",
+          [&] {
+            return taken() && assistant->CurrentStage() == TFAdvisor::Stage::Page && assistant->CurrentPage == 4 &&
+                   assistant->btnWeiter->isVisible();
+          },
+          [&] { UserClick(assistant->btnWeiter); })
+      .Then(
+          "the tour database with its take-over button",
+          [&] {
+            database = ShownWindow<TFormTourenDaten>();
+            auto* takeOver = database ? database->findChild<QPushButton*>(QStringLiteral("BUebernehm")) : nullptr;
+            return database && Exposed(database) && takeOver && takeOver->isVisible();
+          },
+          [&] { UserClick(database->findChild<QPushButton*>(QStringLiteral("BUebernehm"))); })
+      // A new user has no record set yet: the advisor offers to make one.
+      .Then(
+          "the advisor's question for a record set",
+          [&] {
+            advice = ShownWindow<TAssi>();
+            return advice && Exposed(advice) && advice->Button2->isVisible();
+          },
+          [&] { UserClick(advice->Button2); })
+      .Then(
+          "the advisor answered \"&Nein\"", [&] { return !advice || !advice->isVisible(); },
+          [&] { takeKeyAndClick(database); })
+      .Then("a key and a click taken by the tour database", taken,
+            [&] { UserClick(database->findChild<QPushButton*>(QStringLiteral("BitBtn2"))); })
+      .Then(
+          "the lesson ended with \"Fertig!\"",
+          [&] {
+            return (!database || !database->isVisible()) && assistant->CurrentStage() == TFAdvisor::Stage::Done &&
+                   assistant->rtfACK->isVisible();
+          },
+          [&] { UserClick(assistant->btnAbort); })
+      .Then(
+          "back to the lessons", [&] { return assistant->CurrentStage() == TFAdvisor::Stage::Selection; },
+          [&] { UserClick(assistant->btnAbort); })
+      .Then(
+          "the assistant closed", [&] { return !assistant || !assistant->isVisible(); },
+          [&] { takeKeyAndClick(&form); })
+      .Then("a key and a click taken by the main window", taken);
+  EXPECT_TRUE(steps.Run()) << "waited in vain for: " << steps.Pending();
+  EXPECT_TRUE(viewWasModal);
+  // The recording read in the lesson is the program's.
+  EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("Frankenstein"), Qt::CaseInsensitive))
+      << form.windowTitle().toStdString();
+}

@@ -23,6 +23,7 @@
 #include "tourdb/pictures/map_viewer.h"
 #include "tourdb/reports/report_preview.h"
 #include "ui/advisor/advisor_window.h"
+#include "ui/settings/form_pages_dlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -41,6 +42,8 @@
 #include <QWebEngineView>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +114,15 @@ struct FromModalCase {
   std::function<QWidget*()> Opened;
   std::function<void()> Prepare = {};  // what the way needs beyond the tours
   bool Printer = true;                 // the system names a default printer
+  const char* CloseButton = nullptr;   // the opened window's own button that closes it, if it has one
+};
+
+// How the user closes the opened window.
+enum class CloseWay { WindowManager, OwnButton, Escape };
+
+struct FromModalRun {
+  FromModalCase Way;
+  CloseWay Close;
 };
 
 // The loaded recording has a map picture, and the main window offers its map.
@@ -128,23 +140,57 @@ void MapOfTheLoadedTour() {
 QWidget* ShownPreview() { return TFormQRPrev::Instance(); }
 
 const FromModalCase kCases[] = {
-    {"report of the totals", "Gesamtdaten1Click", "BitBtn22", ShownPreview},
-    {"report of the log", "Logview1Click", "BitBtn23", ShownPreview},
-    {"report of the year", "Jahresbilanz1Click", "FlatButton6", ShownPreview},
-    {"report of the year without a printer", "Jahresbilanz1Click", "FlatButton6", ShownPreview, {}, false},
-    {"report of the totals without a printer", "Gesamtdaten1Click", "BitBtn22", ShownPreview, {}, false},
-    {"extended search of the tour browser", "TourenBrowser1Click", "BBEWS",
-     [] { return static_cast<QWidget*>(ShownWindow<TFormEWSuche>()); }},
+    {"report of the totals", "Gesamtdaten1Click", "BitBtn22", ShownPreview, {}, true, "BitBtn3"},
+    {"report of the log", "Logview1Click", "BitBtn23", ShownPreview, {}, true, "BitBtn3"},
+    {"report of the year", "Jahresbilanz1Click", "FlatButton6", ShownPreview, {}, true, "BitBtn3"},
+    {"report of the year without a printer", "Jahresbilanz1Click", "FlatButton6", ShownPreview, {}, false, "BitBtn3"},
+    {"report of the totals without a printer", "Gesamtdaten1Click", "BitBtn22", ShownPreview, {}, false, "BitBtn3"},
+    {"extended search of the tour browser",
+     "TourenBrowser1Click",
+     "BBEWS",
+     [] { return static_cast<QWidget*>(ShownWindow<TFormEWSuche>()); },
+     {},
+     true,
+     "Button2"},
+    // The viewer has no button that closes it.
     {"viewer of the map picture", "Karte1Click", "Speedbutton1",
      [] { return static_cast<QWidget*>(ShownWindow<TFormBildviewer>()); }, MapOfTheLoadedTour},
 };
 
-class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::WithParamInterface<FromModalCase> {
+// A test's name: the way's words and the close's, in camel case.
+std::string RunName(const char* way, CloseWay close) {
+  const std::string words = std::string(way) + (close == CloseWay::WindowManager ? " closed by the window manager"
+                                                : close == CloseWay::OwnButton   ? " closed by its button"
+                                                                                 : " closed by escape");
+  std::string name;
+  bool upper = true;
+  for (const char c : words) {
+    if (c == ' ') {
+      upper = true;
+      continue;
+    }
+    name += upper ? char(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return name;
+}
+
+// Each way, its window closed by the window manager, by Escape and by its
+// own button where it has one.
+std::vector<FromModalRun> AllRuns() {
+  std::vector<FromModalRun> runs;
+  for (const FromModalCase& way : kCases)
+    for (CloseWay close : {CloseWay::WindowManager, CloseWay::OwnButton, CloseWay::Escape})
+      if (close != CloseWay::OwnButton || way.CloseButton) runs.push_back({way, close});
+  return runs;
+}
+
+class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::WithParamInterface<FromModalRun> {
  protected:
   void SetUp() override {
     ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
     RecordSetFixture::SetUp();
-    printer_.hasDefault = GetParam().Printer;
+    printer_.hasDefault = GetParam().Way.Printer;
     Options.ProfileFolder = dir.path() + QStringLiteral("/profiles/");
     const QString ini = dir.filePath(QStringLiteral("settings.ini"));
     SetTourDbSettingsMaker([ini] { return std::make_unique<QSettings>(ini, QSettings::IniFormat); });
@@ -163,7 +209,8 @@ class WindowsFromModalWindowsTest : public RecordSetFixture, public ::testing::W
 };
 
 TEST_P(WindowsFromModalWindowsTest, TheWindowIsUsableAtOnceAndTheModalOneAfterIt) {
-  const FromModalCase& way = GetParam();
+  const FromModalCase& way = GetParam().Way;
+  const CloseWay close = GetParam().Close;
   if (way.Prepare) way.Prepare();
   TFormTourenDaten window;
   const auto opening = OpeningForCommand(QString::fromLatin1(way.Command), true);
@@ -195,9 +242,22 @@ TEST_P(WindowsFromModalWindowsTest, TheWindowIsUsableAtOnceAndTheModalOneAfterIt
             return opened && opened != &window && Exposed(opened);
           },
           [&] { takeKeyAndClick(opened); })
-      .Then("a key and a click taken by the opened window", taken, [&] { WindowManagerClose(opened); })
+      .Then("a key and a click taken by the opened window", taken,
+            [&] {
+              switch (close) {
+                case CloseWay::WindowManager:
+                  WindowManagerClose(opened);
+                  break;
+                case CloseWay::OwnButton:
+                  if (auto* own = opened->findChild<QPushButton*>(QString::fromLatin1(way.CloseButton))) UserClick(own);
+                  break;
+                case CloseWay::Escape:
+                  UserKey(opened, Qt::Key_Escape);
+                  break;
+              }
+            })
       .Then(
-          "the opened window closed by the window manager", [&] { return !opened || !opened->isVisible(); },
+          "the opened window closed", [&] { return !opened || !opened->isVisible(); },
           [&] { takeKeyAndClick(&window); })
       .Then("a key and a click taken by the modal window again", taken, [&] { WindowManagerClose(&window); })
       .Then("the modal window closed by the window manager", [&] { return !window.isVisible(); });
@@ -207,19 +267,9 @@ TEST_P(WindowsFromModalWindowsTest, TheWindowIsUsableAtOnceAndTheModalOneAfterIt
   EXPECT_TRUE(steps.Done()) << way.Name << ": waited in vain for: " << steps.Pending();
 }
 
-INSTANTIATE_TEST_SUITE_P(Census, WindowsFromModalWindowsTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<FromModalCase>& info) {
-                           std::string name;
-                           bool upper = true;
-                           for (const char* c = info.param.Name; *c; ++c) {
-                             if (*c == ' ') {
-                               upper = true;
-                               continue;
-                             }
-                             name += upper ? char(std::toupper(static_cast<unsigned char>(*c))) : *c;
-                             upper = false;
-                           }
-                           return name;
+INSTANTIATE_TEST_SUITE_P(Census, WindowsFromModalWindowsTest, ::testing::ValuesIn(AllRuns()),
+                         [](const ::testing::TestParamInfo<FromModalRun>& info) {
+                           return RunName(info.param.Way.Name, info.param.Close);
                          });
 
 }  // namespace
@@ -241,6 +291,8 @@ class FirstStepsLessonOnScreenTest : public screen::ProgramOnScreenTest {
     Options.HintFlags &= quint8(~0x04);
     // The map view opens with the web map, as it does at a first start.
     Options.MapPageFirst = true;
+    // A weight is given: closing the settings asks nothing about it.
+    Options.TotalWeight = 80;
   }
   void TearDown() override {
     // The program ends with the test's boxes, whatever a test showed.
@@ -255,6 +307,12 @@ QPushButton* ButtonCaptioned(QWidget* window, const QString& caption) {
   for (QPushButton* button : window->findChildren<QPushButton*>())
     if (button->text() == caption && button->isVisible()) return button;
   return nullptr;
+}
+
+// A click on a radio button's mark (its middle may lie beyond its caption,
+// where a click does nothing).
+void ClickRadioButton(QRadioButton* button) {
+  UserClick(button, Qt::LeftButton, QPoint(button->fontMetrics().height() / 2 + 2, button->height() / 2));
 }
 
 // Types the text into the window the widget lies in, key by key.
@@ -310,7 +368,7 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
             assistant = ShownWindow<TFAdvisor>();
             return assistant && Exposed(assistant) && assistant->RadioButton4->isVisible();
           },
-          [&] { UserClick(assistant->RadioButton4); })
+          [&] { ClickRadioButton(assistant->RadioButton4); })
       .Then(
           "the import lesson chosen", [&] { return assistant->RadioButton4->isChecked(); },
           [&] { UserClick(assistant->btnWeiter); })
@@ -417,3 +475,130 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
   EXPECT_TRUE(form.windowTitle().contains(QStringLiteral("Frankenstein"), Qt::CaseInsensitive))
       << form.windowTitle().toStdString();
 }
+
+// ---- The assistant's other lessons ---------------------------------------
+
+namespace {
+
+// A lesson whose ">> &Weiter" opens a program window from the assistant.
+struct LessonOpening {
+  const char* Name;
+  const char* Task;  // the assistant's choice of the lesson
+  std::function<QWidget*()> Opened;
+  const char* CloseButton = nullptr;  // the window's own button that closes it, if it has one
+  bool EscapeCloses = true;
+};
+
+struct LessonRun {
+  LessonOpening Lesson;
+  CloseWay Close;
+};
+
+const LessonOpening kLessons[] = {
+    {"folder settings", "RadioButton1", [] { return static_cast<QWidget*>(ShownWindow<TFormPagesDlg>()); }, "BitBtn2"},
+    // The totals page has no button that closes the window, and Escape
+    // acts on the browser page only.
+    {"new record set", "RadioButton2", [] { return static_cast<QWidget*>(ShownWindow<TFormTourenDaten>()); }, nullptr,
+     false},
+};
+
+std::vector<LessonRun> AllLessonRuns() {
+  std::vector<LessonRun> runs;
+  for (const LessonOpening& lesson : kLessons)
+    for (CloseWay close : {CloseWay::WindowManager, CloseWay::OwnButton, CloseWay::Escape})
+      if ((close != CloseWay::OwnButton || lesson.CloseButton) && (close != CloseWay::Escape || lesson.EscapeCloses))
+        runs.push_back({lesson, close});
+  return runs;
+}
+
+class AssistantLessonsOnScreenTest : public FirstStepsLessonOnScreenTest,
+                                     public ::testing::WithParamInterface<LessonRun> {};
+
+}  // namespace
+
+// The lesson's window opens from the assistant, takes a key and a click,
+// closes as the user closes it, and the assistant ends the lesson and takes
+// a key and a click again.
+TEST_P(AssistantLessonsOnScreenTest, TheLessonsWindowTakesInputAndTheLessonEnds) {
+  const LessonOpening& lesson = GetParam().Lesson;
+  const CloseWay close = GetParam().Close;
+  TFormTrailvex& form = ActiveForm();
+  QAction* command = form.Command(QStringLiteral("mnuAssistenten"));
+  ASSERT_NE(command, nullptr);
+  QMenu* menu = screen::MenuOf(form, command);
+  ASSERT_NE(menu, nullptr);
+  QPointer<TFAdvisor> assistant;
+  QPointer<QWidget> opened;
+  QRadioButton* task = nullptr;
+  std::unique_ptr<InputCounter> counter;
+  auto takeKeyAndClick = [&](QWidget* target) {
+    counter = std::make_unique<InputCounter>(target);
+    UserKey(target, Qt::Key_Shift);
+    UserClick(QuietSpot(target));
+  };
+  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+
+  UserSteps steps;
+  steps
+      .Then(
+          "open the menu of the assistant", [] { return true; },
+          [&form, menu] {
+            UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(menu->menuAction()).center());
+          })
+      .Then(
+          "click the assistant's command", [menu] { return menu->isVisible() && Exposed(menu); },
+          [menu, command] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center()); })
+      .Then(
+          "the assistant with the lesson",
+          [&] {
+            assistant = ShownWindow<TFAdvisor>();
+            task = assistant ? assistant->findChild<QRadioButton*>(QString::fromLatin1(lesson.Task)) : nullptr;
+            return assistant && Exposed(assistant) && task && task->isVisible();
+          },
+          [&] { ClickRadioButton(task); })
+      .Then(
+          "the lesson chosen", [&] { return task->isChecked(); }, [&] { UserClick(assistant->btnWeiter); })
+      .Then(
+          "the lesson's page with its \">> &Weiter\"",
+          [&] { return assistant->CurrentStage() == TFAdvisor::Stage::Page && assistant->btnWeiter->isVisible(); },
+          [&] { UserClick(assistant->btnWeiter); })
+      .Then(
+          "the lesson's window",
+          [&] {
+            opened = lesson.Opened();
+            return opened && Exposed(opened);
+          },
+          [&] { takeKeyAndClick(opened); })
+      .Then("a key and a click taken by the lesson's window", taken,
+            [&] {
+              switch (close) {
+                case CloseWay::WindowManager:
+                  WindowManagerClose(opened);
+                  break;
+                case CloseWay::OwnButton:
+                  UserClick(opened->findChild<QPushButton*>(QString::fromLatin1(lesson.CloseButton)));
+                  break;
+                case CloseWay::Escape:
+                  UserKey(opened, Qt::Key_Escape);
+                  break;
+              }
+            })
+      .Then(
+          "the lesson ended with \"Fertig!\"",
+          [&] {
+            return (!opened || !opened->isVisible()) && assistant->CurrentStage() == TFAdvisor::Stage::Done &&
+                   assistant->rtfACK->isVisible();
+          },
+          [&] { takeKeyAndClick(assistant); })
+      .Then("a key and a click taken by the assistant", taken, [&] { UserClick(assistant->btnAbort); })
+      .Then(
+          "back to the lessons", [&] { return assistant->CurrentStage() == TFAdvisor::Stage::Selection; },
+          [&] { UserKey(assistant, Qt::Key_Escape); })
+      .Then("the assistant closed by Escape", [&] { return !assistant || !assistant->isVisible(); });
+  EXPECT_TRUE(steps.Run()) << lesson.Name << ": waited in vain for: " << steps.Pending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lessons, AssistantLessonsOnScreenTest, ::testing::ValuesIn(AllLessonRuns()),
+                         [](const ::testing::TestParamInfo<LessonRun>& info) {
+                           return RunName(info.param.Lesson.Name, info.param.Close);
+                         });

@@ -8,6 +8,8 @@
 #include "screen_test.h"
 #include "user_steps.h"
 
+#include "analysis/pointeditor/point_editor_layout.h"
+#include "analysis/pointeditor/point_editor_window.h"
 #include "analysis/profiletools/smoothing_editor_window.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/frame/program_windows.h"
@@ -16,7 +18,12 @@
 #include "model/command_state.h"
 #include "platform/dialog_service.h"
 #include "platform/print_service.h"
+#include "render/render_context.h"
+#include "render/track_painter.h"
+#include "support/empty_recording_test.h"
+#include "support/fake_main_window.h"
 #include "support/record_set_fixture.h"
+#include "support/temporary_home.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -39,6 +46,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QToolButton>
 #include <QWebEngineView>
 
 #include <functional>
@@ -85,7 +93,9 @@ class InputCounter : public QObject {
 // off.
 QWidget* QuietSpot(QWidget* window) {
   for (QLabel* label : window->findChildren<QLabel*>())
-    if (label->isVisible() && label->width() > 4 && label->height() > 4 && label->pixmap().isNull()) return label;
+    if (label->isVisible() && label->width() > 4 && label->height() > 4 && label->pixmap().isNull() &&
+        window->rect().contains(QRect(label->mapTo(window, QPoint()), label->size())))
+      return label;
   return window;
 }
 
@@ -601,4 +611,186 @@ TEST_P(AssistantLessonsOnScreenTest, TheLessonsWindowTakesInputAndTheLessonEnds)
 INSTANTIATE_TEST_SUITE_P(Lessons, AssistantLessonsOnScreenTest, ::testing::ValuesIn(AllLessonRuns()),
                          [](const ::testing::TestParamInfo<LessonRun>& info) {
                            return RunName(info.param.Lesson.Name, info.param.Close);
+                         });
+
+// ---- The point editor closed in its states -------------------------------
+
+namespace {
+
+// The state the point editor is in when the user closes it.
+enum class EditorState {
+  Plain,
+  Compact,          // "&Jump" made it the narrow strip (Escape leaves that mode first)
+  UnderTheMapView,  // the map view was opened from inside it
+};
+
+struct EditorClosing {
+  EditorState State;
+  CloseWay Close;
+};
+
+// A ride of 200 samples with the other windows' services faked, the
+// program's own dialogs (the map view opens only with them).
+class PointEditorClosingOnScreenTest : public EmptyRecordingTest, public ::testing::WithParamInterface<EditorClosing> {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    EmptyRecordingTest::SetUp();
+    ASSERT_TRUE(home_.isValid());
+    Options.BaseFolder = home_.path() + QLatin1Char('/');
+    Options.SoundsEnabled = false;
+    Options.MapPageFirst = true;
+    Options.GpsOptions = 0x10;  // no previews in the editor
+    painter_.Context = &context_;
+    constexpr int count = 200;
+    for (int i = 0; i < count; ++i) {
+      const double t = double(i) / (count - 1);
+      const float lat = float(48.05 + 0.15 * t);
+      const float lon = float(11.35 + 0.45 * t);
+      painter_.WidenBox(lat, lon);
+      painter_.AddPoint(500, false, lon, lat);
+      Recording->Distance[i] = 40.0 * t;
+      Recording->Altitude[i] = int(500 + 200 * t);
+      Recording->Seconds[i] = 10 * i;
+    }
+    LastSample = count - 1;
+    RecordingInfo->Distance = 40.0;
+    Options.RecordingLoaded = true;
+    Options.TimeAxis = false;
+    Options.ViewStart = 0;
+    Options.ViewEnd = 40.0;
+    painter_.DrawTrack(600, 450, nullptr, 0);
+    SetDialogService(WidgetDialogService());
+  }
+  void TearDown() override {
+    SetDialogService(nullptr);
+    EmptyRecordingTest::TearDown();
+  }
+
+  TemporaryHome home_;
+  FakeMainWindow main_;
+  RenderContext context_;
+  TGPSPaint painter_;
+};
+
+const EditorState kEditorStates[] = {EditorState::Plain, EditorState::Compact, EditorState::UnderTheMapView};
+
+std::vector<EditorClosing> AllEditorClosings() {
+  std::vector<EditorClosing> runs;
+  for (EditorState state : kEditorStates)
+    for (CloseWay close : {CloseWay::WindowManager, CloseWay::Escape}) runs.push_back({state, close});
+  return runs;
+}
+
+}  // namespace
+
+// Closed by the window manager or Escape, the editor either ends its modal
+// run or stays on the screen and takes a key and a click; it never leaves
+// the screen with its run going on. Under the map view opened from inside
+// it, it takes no close at all until the map view is gone.
+TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
+  const EditorState state = GetParam().State;
+  const CloseWay close = GetParam().Close;
+  TFormDatenEingabe editor;
+  bool returned = false;
+  QPointer<TFormGPSV> view;
+  int waited = 0;
+  std::unique_ptr<InputCounter> counter;
+  auto takeKeyAndClick = [&](QWidget* target) {
+    counter = std::make_unique<InputCounter>(target);
+    UserKey(target, Qt::Key_Shift);
+    UserClick(QuietSpot(target));
+  };
+  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+  auto closeEditor = [&] {
+    if (close == CloseWay::WindowManager)
+      WindowManagerClose(&editor);
+    else
+      UserKey(&editor, Qt::Key_Escape);
+  };
+  // Left the screen only with its run ended; shown, at the size it took
+  // (the strip grows back), where a click finds its buttons.
+  auto endedOrShown = [&] {
+    return returned ||
+           (editor.isVisible() && Exposed(&editor) && editor.windowHandle()->geometry().size() == editor.size());
+  };
+
+  UserSteps steps;
+  steps.Then(
+      "the editor on the screen", [&] { return Exposed(&editor); },
+      [&] {
+        switch (state) {
+          case EditorState::Plain:
+            break;
+          case EditorState::Compact:
+            UserClick(editor.findChild<QToolButton*>(QStringLiteral("RxSpeedButton7")));
+            break;
+          case EditorState::UnderTheMapView:
+            // As the sketch command opens it while the editor runs.
+            ShowGpsView(painter_);
+            break;
+        }
+      });
+  switch (state) {
+    case EditorState::Plain:
+      steps.Then(
+          "the editor ready", [] { return true; }, closeEditor);
+      break;
+    case EditorState::Compact:
+      steps.Then(
+          "the editor as a strip", [&] { return editor.Layout().Compact; }, closeEditor);
+      break;
+    case EditorState::UnderTheMapView:
+      steps
+          .Then(
+              "the map view with the web map over the editor",
+              [&] {
+                view = ShownWindow<TFormGPSV>();
+                auto* web = view ? view->findChild<QWebEngineView*>() : nullptr;
+                return view && Exposed(view) && web && web->isVisible();
+              },
+              closeEditor)
+          .Then(
+              "the editor still on the screen a while after", [&] { return ++waited > 25; },
+              [&] {
+                EXPECT_TRUE(editor.isVisible()) << "the editor left the screen under the map view";
+                EXPECT_FALSE(returned);
+                UserClick(ButtonCaptioned(view, QStringLiteral("&Abbruch")));
+              })
+          .Then(
+              "the map view closed", [&] { return !view || !view->isVisible(); }, closeEditor);
+      break;
+  }
+  steps
+      .Then("the editor ended its run or is on the screen", endedOrShown,
+            [&] {
+              if (!returned) takeKeyAndClick(&editor);
+            })
+      .Then(
+          "a key and a click taken by the editor, or its run ended", [&] { return returned || taken(); },
+          [&] {
+            // The strip shows no "&Abbruch": "&Jump" brings the editor back.
+            if (!returned && editor.Layout().Compact)
+              UserClick(editor.findChild<QToolButton*>(QStringLiteral("RxSpeedButton7")));
+          })
+      .Then(
+          "the editor back from the strip, or its run ended",
+          [&] { return returned || (!editor.Layout().Compact && endedOrShown()); },
+          [&] {
+            if (!returned) UserClick(editor.BitBtn2);
+          })
+      .Then("the editor's run ended", [&] { return returned; });
+  steps.Start();
+  editor.ShowModal();
+  returned = true;
+  EXPECT_TRUE(editor.isHidden() || !editor.isVisible());
+  EXPECT_TRUE(steps.Run()) << "waited in vain for: " << steps.Pending();
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PointEditorClosingOnScreenTest, ::testing::ValuesIn(AllEditorClosings()),
+                         [](const ::testing::TestParamInfo<EditorClosing>& info) {
+                           const char* state = info.param.State == EditorState::Plain     ? "plain editor"
+                                               : info.param.State == EditorState::Compact ? "editor as a strip"
+                                                                                          : "editor under the map view";
+                           return RunName(state, info.param.Close);
                          });

@@ -27,7 +27,10 @@ class WebGpsViewPage final : public GpsViewPage {
 
   QWidget* Widget() override { return view_; }
 
-  void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
+  void Clear() override {
+    loaded_ = false;
+    view_->setUrl(QUrl(QStringLiteral("about:blank")));
+  }
 
   // The view goes with the page, and with it the shown page's file.
   ~WebGpsViewPage() override {
@@ -40,6 +43,7 @@ class WebGpsViewPage final : public GpsViewPage {
     const QString library = EnsureMapLibrary(Options.BaseFolder, &libraryError);
     // Without the library the page still loads and shows its own error text.
     const QStringList lines = BuildMapPage(LoadedMapPageInput(trackPoints, mapIndex, library));
+    loaded_ = false;
     view_->setHtml(QStringLiteral("Wait a Moment..."));
     // No waiting here: the window goes on painting and answering (a close
     // included) while the page loads.
@@ -54,7 +58,8 @@ class WebGpsViewPage final : public GpsViewPage {
           // not load has nothing to run them on.
           QStringList waiting;
           waiting.swap(waiting_);
-          if (result == MapPageLoadResult::Loaded) {
+          loaded_ = result == MapPageLoadResult::Loaded;
+          if (loaded_) {
             view_->setFocus();
             for (const QString& code : waiting) RunPageScript(*view_, code);
           }
@@ -78,6 +83,8 @@ class WebGpsViewPage final : public GpsViewPage {
   }
 
   bool ReadMapMode(QString& resultText) override {
+    // A page that did not load (or not yet) has no layers to tell.
+    if (!loaded_) return false;
     QString returned;
     if (!RunPageScriptAndWait(*view_, GetMapModeCall(), &returned)) return false;
     return ReadHiddenInputValue(*view_, QStringLiteral("result"), &resultText);
@@ -109,6 +116,7 @@ class WebGpsViewPage final : public GpsViewPage {
  private:
   QPointer<QWebEngineView> view_;
   bool loading_ = false;
+  bool loaded_ = false;  // the map page is in, its functions defined
   QStringList waiting_;  // calls held until the page has loaded
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -319,6 +319,14 @@ QPushButton* ButtonCaptioned(QWidget* window, const QString& caption) {
   return nullptr;
 }
 
+// The map view on the screen with its web map in: the map's own widget
+// (the view's focus proxy) is there, and with it the view's native window
+// made anew for the way the map draws.
+bool WebMapIn(QWidget* view) {
+  auto* web = view ? view->findChild<QWebEngineView*>() : nullptr;
+  return view && Exposed(view) && web && web->isVisible() && web->focusProxy() && web->focusProxy()->isVisible();
+}
+
 // A click on a radio button's mark (its middle may lie beyond its caption,
 // where a click does nothing).
 void ClickRadioButton(QRadioButton* button) {
@@ -423,9 +431,7 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
           "the map view with the web map",
           [&] {
             view = ShownWindow<TFormGPSV>();
-            if (!view || !Exposed(view)) return false;
-            auto* web = view->findChild<QWebEngineView*>();
-            return web && web->isVisible() && view->windowHandle()->isExposed();
+            return WebMapIn(view);
           },
           [&] {
             // The user works in the map view now: it is the modal window.
@@ -746,8 +752,7 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
               "the map view with the web map over the editor",
               [&] {
                 view = ShownWindow<TFormGPSV>();
-                auto* web = view ? view->findChild<QWebEngineView*>() : nullptr;
-                return view && Exposed(view) && web && web->isVisible();
+                return WebMapIn(view);
               },
               closeEditor)
           .Then(

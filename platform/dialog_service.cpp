@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QWindow>
 #include <cstdio>
 
 #include "platform/german_file_list.h"
@@ -248,6 +249,36 @@ QWidget* CentringWindowFor(const QWidget& window) {
   }
   QWidget* main = VisibleMainWindow();
   return main != &window ? main : nullptr;
+}
+
+namespace {
+
+// The window that owns a window: its parent's window, else the window its
+// native window stands in front of.
+QWidget* OwnerOf(const QWidget& window) {
+  if (const QWidget* parent = window.parentWidget()) return parent->window();
+  const QWindow* native = window.windowHandle();
+  const QWindow* transient = native ? native->transientParent() : nullptr;
+  if (!transient) return nullptr;
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->windowHandle() == transient) return top;
+  return nullptr;
+}
+
+bool OwnedBy(const QWidget* window, const QWidget* owner) {
+  // Bounded: owners that run in a circle end the search.
+  for (int depth = 0; window && depth < 64; ++depth, window = OwnerOf(*window))
+    if (window == owner) return true;
+  return false;
+}
+
+}  // namespace
+
+QWidget* OwnerOverModalWindows(QWidget* opener) {
+  QWidget* window = opener ? opener->window() : nullptr;
+  QWidget* modal = QApplication::activeModalWidget();
+  if (!modal || !modal->isVisible() || modal->windowModality() != Qt::ApplicationModal) return window;
+  return window && OwnedBy(window, modal) ? window : modal;
 }
 
 DialogService& Dialogs() { return g_current ? *g_current : g_headless; }

@@ -118,6 +118,11 @@ QWidget* DialogParentWindow();
 // then its parent's window, else the visible main window; nullptr when
 // there is none but the window itself.
 QWidget* CentringWindowFor(const QWidget& window);
+// The window a window opened from opener stands in front of: the opener's
+// window, unless an application-modal window runs that this window is not
+// (nor one of its own windows), then the modal window: in front of a
+// window the modal one blocks it would be blocked too.
+QWidget* OwnerOverModalWindows(QWidget* opener);
 
 DialogService& Dialogs();
 void SetDialogService(DialogService* service);  // nullptr restores the headless one

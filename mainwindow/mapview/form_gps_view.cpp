@@ -107,7 +107,7 @@ TFormGPSV::TFormGPSV(TGPSPaint& painter, GpsViewPageFactory page, QWidget* paren
     // for it, so that window crashed at its next repaint.
     : QDialog(nullptr),
       painter_(painter),
-      owner_(parent ? parent->window() : nullptr),
+      owner_(OwnerOverModalWindows(parent)),
       pageFactory_(std::move(page)),
       altProfile_(std::make_unique<TAltPaint>()) {
   if (!pageFactory_) pageFactory_ = CreateWebGpsViewPage;
@@ -374,8 +374,16 @@ void TFormGPSV::BuildUi() {
 // In front of its opener, and placed over it, as a child would be.
 void TFormGPSV::KeepInFrontOfOwner() {
   QWindow* mine = windowHandle();
+  if (!mine) return;
   QWindow* owner = owner_ ? owner_->windowHandle() : nullptr;
-  if (mine && owner && mine->transientParent() != owner) mine->setTransientParent(owner);
+  if (owner && mine->transientParent() != owner) mine->setTransientParent(owner);
+  // The web map makes the native window anew while the view runs modally,
+  // and Qt shows the new one without its modality: the view left the modal
+  // windows, and the modal window it was opened from (the assistant's
+  // lesson) blocked every key and click on it. Told before it shows, the
+  // new window is modal as the old one was.
+  if (testAttribute(Qt::WA_ShowModal) && !mine->isVisible() && mine->modality() != windowModality())
+    mine->setModality(windowModality());
 }
 
 void TFormGPSV::showEvent(QShowEvent* event) {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStringList>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -26,7 +27,10 @@ class WebGpsViewPage final : public GpsViewPage {
 
   QWidget* Widget() override { return view_; }
 
-  void Clear() override { view_->setUrl(QUrl(QStringLiteral("about:blank"))); }
+  void Clear() override {
+    loaded_ = false;
+    view_->setUrl(QUrl(QStringLiteral("about:blank")));
+  }
 
   // The view goes with the page, and with it the shown page's file.
   ~WebGpsViewPage() override {
@@ -39,6 +43,7 @@ class WebGpsViewPage final : public GpsViewPage {
     const QString library = EnsureMapLibrary(Options.BaseFolder, &libraryError);
     // Without the library the page still loads and shows its own error text.
     const QStringList lines = BuildMapPage(LoadedMapPageInput(trackPoints, mapIndex, library));
+    loaded_ = false;
     view_->setHtml(QStringLiteral("Wait a Moment..."));
     // No waiting here: the window goes on painting and answering (a close
     // included) while the page loads.
@@ -48,18 +53,38 @@ class WebGpsViewPage final : public GpsViewPage {
         [this, alive](MapPageLoadResult result, const QString& reason) {
           if (!*alive) return;
           loading_ = false;
-          if (result == MapPageLoadResult::Loaded) view_->setFocus();
+          // The calls that came while the page loaded, in their order, now
+          // that the page's functions and its map exist; a page that did
+          // not load has nothing to run them on.
+          QStringList waiting;
+          waiting.swap(waiting_);
+          loaded_ = result == MapPageLoadResult::Loaded;
+          if (loaded_) {
+            view_->setFocus();
+            for (const QString& code : waiting) RunPageScript(*view_, code);
+          }
           if (LoadEnded) LoadEnded(result == MapPageLoadResult::Loaded, reason);
         },
         error);
+    if (!loading_) waiting_.clear();
     return loading_;
   }
 
   bool Loading() const override { return loading_; }
 
-  void RunScript(const QString& code) override { RunPageScript(*view_, code); }
+  // A call into a page that is still loading ran in the placeholder before
+  // it (or before the page's map was made) and was lost with an error: the
+  // fitted view of a resize, the moving marker of a playback, a zoom.
+  void RunScript(const QString& code) override {
+    if (loading_)
+      waiting_ << code;
+    else
+      RunPageScript(*view_, code);
+  }
 
   bool ReadMapMode(QString& resultText) override {
+    // A page that did not load (or not yet) has no layers to tell.
+    if (!loaded_) return false;
     QString returned;
     if (!RunPageScriptAndWait(*view_, GetMapModeCall(), &returned)) return false;
     return ReadHiddenInputValue(*view_, QStringLiteral("result"), &resultText);
@@ -91,6 +116,8 @@ class WebGpsViewPage final : public GpsViewPage {
  private:
   QPointer<QWebEngineView> view_;
   bool loading_ = false;
+  bool loaded_ = false;  // the map page is in, its functions defined
+  QStringList waiting_;  // calls held until the page has loaded
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -27,7 +27,8 @@ class GpsViewPage {
   virtual bool Loading() const { return false; }
   // Ok false, with the reason, when the started load showed no page.
   std::function<void(bool ok, const QString& error)> LoadEnded;
-  // Runs a script in the page; its result is not needed.
+  // Runs a script in the page; its result is not needed. A call while the
+  // page loads waits until it has loaded (dropped when it does not load).
   virtual void RunScript(const QString& code) = 0;
   // Asks the page for its visible layer ("getMapMode()" and the hidden
   // field "result"); false when the page did not answer.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -55,4 +56,35 @@ TEST(WidgetDialogs, TheAllButtonSetAnswersAllYesAndNoOnEscape) {
     EXPECT_TRUE(offered.contains("&Alle")) << offered.join('|').toStdString();
     EXPECT_EQ(offered.size(), 3);
   }
+}
+
+// A window opened while a modal window runs stands in front of the modal
+// window, unless its opener is that window or one of its own: in front of
+// a window the modal one blocks, it would be blocked too.
+TEST(DialogParent, AWindowOpenedWhileAModalOneRunsBelongsToTheModalOne) {
+  QMainWindow main;
+  main.show();
+  QApplication::processEvents();
+  EXPECT_EQ(OwnerOverModalWindows(&main), &main);
+  EXPECT_EQ(OwnerOverModalWindows(nullptr), nullptr);
+  QDialog modal(&main);
+  QWidget ownWindow(&modal, Qt::Window);
+  QWidget* fromMain = nullptr;
+  QWidget* fromModal = nullptr;
+  QWidget* fromOwnWindow = nullptr;
+  QWidget* fromNobody = nullptr;
+  QTimer::singleShot(0, &modal, [&] {
+    fromMain = OwnerOverModalWindows(main.centralWidget() ? main.centralWidget() : &main);
+    fromModal = OwnerOverModalWindows(&modal);
+    fromOwnWindow = OwnerOverModalWindows(&ownWindow);
+    fromNobody = OwnerOverModalWindows(nullptr);
+    modal.reject();
+  });
+  modal.exec();
+  EXPECT_EQ(fromMain, &modal);
+  EXPECT_EQ(fromModal, &modal);
+  EXPECT_EQ(fromOwnWindow, &ownWindow);
+  EXPECT_EQ(fromNobody, &modal);
+  // Once it has ended, the opener's window again.
+  EXPECT_EQ(OwnerOverModalWindows(&main), &main);
 }

@@ -3,8 +3,10 @@
 // and the page running in the embedded browser (offscreen, no network).
 #include "mainwindow/export/html_map_block.h"
 #include "mainwindow/mapview/browser_host.h"
+#include "mainwindow/mapview/gps_view_page.h"
 #include "mainwindow/mapview/map_page.h"
 #include "mainwindow/mapview/map_page_loader.h"
+#include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"
 #include "platform/format_settings.h"
@@ -23,6 +25,7 @@
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+#include <QWidget>
 #include <QtTest/QTest>
 
 #include <memory>
@@ -586,3 +589,51 @@ TEST_F(MapPageBrowserTest, HostPolicy) {
 }
 
 }  // namespace
+
+// The map view's calls that come while its page still loads (the fit after
+// the window took its size, the moving marker of a playback started at
+// once, a zoom key) arrive, in their order, once the page has loaded: run
+// at once they went to the placeholder before the page and were lost.
+TEST_F(MapPageBrowserTest, CallsWhileTheViewsPageLoadsArriveOnceItHasLoaded) {
+  const QString savedBase = Options.BaseFolder;
+  Options.BaseFolder = dir_.path() + QLatin1Char('/');
+  QWidget window;
+  window.resize(640, 480);
+  std::unique_ptr<GpsViewPage> page = CreateWebGpsViewPage(&window);
+  auto* view = qobject_cast<QWebEngineView*>(page->Widget());
+  ASSERT_NE(view, nullptr);
+  view->resize(640, 480);
+  window.show();
+  std::optional<bool> loaded;
+  page->LoadEnded = [&loaded](bool ok, const QString&) { loaded = ok; };
+  QString error;
+  ASSERT_TRUE(page->ShowTrack(M1().TrackPoints, 0, Temp(), &error)) << error.toStdString();
+  ASSERT_TRUE(page->Loading());
+  page->RunScript(ZoomOutCall());
+  page->RunScript(MoveMarkerCall(QStringLiteral("48.5;11.75")));
+  page->RunScript(SetMyMapCall());
+  QElapsedTimer bound;
+  bound.start();
+  while (!loaded && bound.elapsed() < 240000) QTest::qWait(20);
+  ASSERT_TRUE(loaded.has_value());
+  ASSERT_TRUE(*loaded);
+  QString value;
+  // The moving marker stands at its point.
+  ASSERT_TRUE(RunPageScriptAndWait(
+      *view,
+      QStringLiteral(
+          "markerGlobal === null ? 'none' : markerGlobal.getLatLng().lat + ';' + markerGlobal.getLatLng().lng"),
+      &value, 10000));
+  EXPECT_EQ(value, QStringLiteral("48.5;11.75"));
+  // The fit came last: the whole track in sight, at the zoom a fit gives
+  // (not the one below it the earlier zoom-out gave).
+  ASSERT_TRUE(RunPageScriptAndWait(*view, QStringLiteral("String(map.getBounds().contains(points.getBounds()))"),
+                                   &value, 10000));
+  EXPECT_EQ(value, QStringLiteral("true"));
+  QString zoom;
+  ASSERT_TRUE(RunPageScriptAndWait(*view, QStringLiteral("String(map.getZoom())"), &zoom, 10000));
+  ASSERT_TRUE(RunPageScriptAndWait(*view, QStringLiteral("fitTrack(); String(map.getZoom())"), &value, 10000));
+  EXPECT_EQ(zoom, value);
+  page.reset();
+  Options.BaseFolder = savedBase;
+}

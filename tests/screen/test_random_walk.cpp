@@ -84,8 +84,8 @@ const WalkSeed kSeeds[] = {
      "nothing: the first walk of every window, on the sample ride; once the walk followed windows and tried a "
      "window's own button, at 1024x768 in 3 of 7 runs the point editor (\"Koordinateneditor\") after a number "
      "error closed neither by Escape, the window manager, \"Abbruch\" nor reject(), its loop running on under "
-     "the hidden window (not mended here: the point editor ends its loop when it leaves the screen, a mend of "
-     "its own)"},
+     "the hidden window (mended: the map view opened from inside the editor lost its modality when the web map "
+     "made its window anew, so the editor took Escape and hid while the view's loop ran inside its own)"},
     {20261217, 0,
      "nothing: the first walk of every window, on the GPX track; then, in about a third of the runs on both "
      "screens (also with the walk before it chose files and followed windows), a crash in getenv(\"TMPDIR\") "
@@ -93,6 +93,11 @@ const WalkSeed kSeeds[] = {
      "of its own) still read the program's environment array from the first transfer, freed since the web "
      "map's engine set a variable (mended: the library gets the program's environment before each use; "
      "SpreadsheetLibrary.WritesAWorkbookAfterTheProgramsEnvironmentGrew)"},
+    {7055, 500,
+     "the map view, the point editor and the report only, 2000 steps at 1400x1000: after Escape and a close the "
+     "point editor left the screen while its loop ran on, and every later command ran inside it (mended with the "
+     "map view's modality, as for 20261216)",
+     "mnuGPSPreview,Punkte1,Report2"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "

@@ -99,6 +99,21 @@ QWidget* QuietSpot(QWidget* window) {
   return window;
 }
 
+// A key and a click sent to a window as a user's, and whether both reached
+// it.
+class InputProbe {
+ public:
+  void KeyAndClick(QWidget* target) {
+    counter_ = std::make_unique<InputCounter>(target);
+    UserKey(target, Qt::Key_Shift);
+    UserClick(QuietSpot(target));
+  }
+  bool Taken() const { return counter_ && counter_->KeyTaken() && counter_->ClickTaken(); }
+
+ private:
+  std::unique_ptr<InputCounter> counter_;
+};
+
 // The system's printers: one named as the default, or none at all (the
 // reports open their preview all the same).
 class DefaultPrinter : public PrintService {
@@ -228,13 +243,9 @@ TEST_P(WindowsFromModalWindowsTest, TheWindowIsUsableAtOnceAndTheModalOneAfterIt
   window.ApplyOpening(*opening);
   QPushButton* button = nullptr;
   QPointer<QWidget> opened;
-  std::unique_ptr<InputCounter> counter;
-  auto takeKeyAndClick = [&](QWidget* target) {
-    counter = std::make_unique<InputCounter>(target);
-    UserKey(target, Qt::Key_Shift);
-    UserClick(QuietSpot(target));
-  };
-  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+  InputProbe probe;
+  auto takeKeyAndClick = [&probe](QWidget* target) { probe.KeyAndClick(target); };
+  auto taken = [&probe] { return probe.Taken(); };
 
   UserSteps steps;
   steps
@@ -362,13 +373,9 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
   QPointer<TFormTourenDaten> database;
   QPointer<TAssi> advice;
   bool viewWasModal = false;
-  std::unique_ptr<InputCounter> counter;
-  auto takeKeyAndClick = [&](QWidget* target) {
-    counter = std::make_unique<InputCounter>(target);
-    UserKey(target, Qt::Key_Shift);
-    UserClick(QuietSpot(target));
-  };
-  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+  InputProbe probe;
+  auto takeKeyAndClick = [&probe](QWidget* target) { probe.KeyAndClick(target); };
+  auto taken = [&probe] { return probe.Taken(); };
 
   UserSteps steps;
   steps
@@ -546,13 +553,9 @@ TEST_P(AssistantLessonsOnScreenTest, TheLessonsWindowTakesInputAndTheLessonEnds)
   QPointer<TFAdvisor> assistant;
   QPointer<QWidget> opened;
   QRadioButton* task = nullptr;
-  std::unique_ptr<InputCounter> counter;
-  auto takeKeyAndClick = [&](QWidget* target) {
-    counter = std::make_unique<InputCounter>(target);
-    UserKey(target, Qt::Key_Shift);
-    UserClick(QuietSpot(target));
-  };
-  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+  InputProbe probe;
+  auto takeKeyAndClick = [&probe](QWidget* target) { probe.KeyAndClick(target); };
+  auto taken = [&probe] { return probe.Taken(); };
 
   UserSteps steps;
   steps
@@ -701,13 +704,9 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
   bool returned = false;
   QPointer<TFormGPSV> view;
   int waited = 0;
-  std::unique_ptr<InputCounter> counter;
-  auto takeKeyAndClick = [&](QWidget* target) {
-    counter = std::make_unique<InputCounter>(target);
-    UserKey(target, Qt::Key_Shift);
-    UserClick(QuietSpot(target));
-  };
-  auto taken = [&] { return counter && counter->KeyTaken() && counter->ClickTaken(); };
+  InputProbe probe;
+  auto takeKeyAndClick = [&probe](QWidget* target) { probe.KeyAndClick(target); };
+  auto taken = [&probe] { return probe.Taken(); };
   auto closeEditor = [&] {
     if (close == CloseWay::WindowManager)
       WindowManagerClose(&editor);

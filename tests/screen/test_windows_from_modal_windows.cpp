@@ -323,6 +323,23 @@ class FirstStepsLessonOnScreenTest : public screen::ProgramOnScreenTest {
   }
 };
 
+// The first steps of opening the assistant as a user does: its menu in the
+// main window's menu bar, then its command. False where the menu has none.
+bool OpenAssistantByMouse(UserSteps& steps, TFormTrailvex& form) {
+  QAction* command = form.Command(QStringLiteral("mnuAssistenten"));
+  QMenu* menu = command ? screen::MenuOf(form, command) : nullptr;
+  if (!menu) return false;
+  QMenuBar* bar = form.menuBar();
+  steps
+      .Then(
+          "open the menu of the assistant", [] { return true; },
+          [bar, menu] { UserClick(bar, Qt::LeftButton, bar->actionGeometry(menu->menuAction()).center()); })
+      .Then(
+          "click the assistant's command", [menu] { return menu->isVisible() && Exposed(menu); },
+          [menu, command] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center()); });
+  return true;
+}
+
 QPushButton* ButtonCaptioned(QWidget* window, const QString& caption) {
   if (!window) return nullptr;
   for (QPushButton* button : window->findChildren<QPushButton*>())
@@ -360,10 +377,6 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
   TFormTrailvex& form = ActiveForm();
   const QString gpx = TestSourceDir() + QStringLiteral("/samples/") + QLatin1String(kAdvisorGpsSample);
   ASSERT_TRUE(QFileInfo(gpx).isFile()) << gpx.toStdString();
-  QAction* command = form.Command(QStringLiteral("mnuAssistenten"));
-  ASSERT_NE(command, nullptr);
-  QMenu* menu = screen::MenuOf(form, command);
-  ASSERT_NE(menu, nullptr);
 
   QPointer<TFAdvisor> assistant;
   QPointer<QFileDialog> files;
@@ -378,15 +391,8 @@ TEST_F(FirstStepsLessonOnScreenTest, TheImportLessonEndsByMouseAndTheMapViewTake
   auto taken = [&probe] { return probe.Taken(); };
 
   UserSteps steps;
+  ASSERT_TRUE(OpenAssistantByMouse(steps, form));
   steps
-      .Then(
-          "open the menu of the assistant", [] { return true; },
-          [&form, menu] {
-            UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(menu->menuAction()).center());
-          })
-      .Then(
-          "click the assistant's command", [menu] { return menu->isVisible() && Exposed(menu); },
-          [menu, command] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center()); })
       .Then(
           "the assistant on the screen",
           [&] {
@@ -546,10 +552,6 @@ TEST_P(AssistantLessonsOnScreenTest, TheLessonsWindowTakesInputAndTheLessonEnds)
   const LessonOpening& lesson = GetParam().Lesson;
   const CloseWay close = GetParam().Close;
   TFormTrailvex& form = ActiveForm();
-  QAction* command = form.Command(QStringLiteral("mnuAssistenten"));
-  ASSERT_NE(command, nullptr);
-  QMenu* menu = screen::MenuOf(form, command);
-  ASSERT_NE(menu, nullptr);
   QPointer<TFAdvisor> assistant;
   QPointer<QWidget> opened;
   QRadioButton* task = nullptr;
@@ -558,15 +560,8 @@ TEST_P(AssistantLessonsOnScreenTest, TheLessonsWindowTakesInputAndTheLessonEnds)
   auto taken = [&probe] { return probe.Taken(); };
 
   UserSteps steps;
+  ASSERT_TRUE(OpenAssistantByMouse(steps, form));
   steps
-      .Then(
-          "open the menu of the assistant", [] { return true; },
-          [&form, menu] {
-            UserClick(form.menuBar(), Qt::LeftButton, form.menuBar()->actionGeometry(menu->menuAction()).center());
-          })
-      .Then(
-          "click the assistant's command", [menu] { return menu->isVisible() && Exposed(menu); },
-          [menu, command] { UserClick(menu, Qt::LeftButton, menu->actionGeometry(command).center()); })
       .Then(
           "the assistant with the lesson",
           [&] {

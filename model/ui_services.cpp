@@ -4,6 +4,7 @@
 #include "model/options.h"
 #include "model/record_set_totals.h"
 #include "model/recording.h"
+#include "platform/event_receivers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -152,7 +153,7 @@ class EnterToNextControlFilter final : public QObject {
     if (event->type() != QEvent::KeyPress || !form_) return false;
     // Only the control that has the focus; an Enter it ignored comes here
     // again for each parent on its way up.
-    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* widget = WidgetReceiving(watched);
     if (!widget || widget != (form_->focusWidget() ? form_->focusWidget() : form_.data())) return false;
     // A push button takes Enter as its own click; a check box or radio
     // button is a field like the others and passes the focus on.

@@ -19,11 +19,16 @@ SteadyTreeRows::SteadyTreeRows(QTreeView* tree, QAbstractItemModel* model, QAbst
   connect(model, &QAbstractItemModel::layoutChanged, this, [this] { Restore(); });
   // The user scrolling himself ends the following.
   connect(tree->verticalScrollBar(), &QAbstractSlider::actionTriggered, this, [this] { follow_ = false; });
-  tree->viewport()->installEventFilter(this);
+  viewport_ = tree->viewport();
+  viewport_->installEventFilter(this);
 }
 
 bool SteadyTreeRows::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tree_->viewport() && event->type() == QEvent::Wheel) follow_ = false;
+  // The viewport is an older child of the tree than this watcher: as the
+  // tree is destroyed, it dies first and sends its last events through here,
+  // when the tree can no longer be asked for anything. Only the pointer kept
+  // is compared.
+  if (event->type() == QEvent::Wheel && watched == viewport_) follow_ = false;
   return false;
 }
 

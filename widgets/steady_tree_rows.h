@@ -32,6 +32,7 @@ class SteadyTreeRows : public QObject {
   void Restore();
 
   QTreeView* tree_;
+  QObject* viewport_ = nullptr;
   QAbstractItemView::ScrollHint followHint_;
   QPersistentModelIndex anchor_;
   int anchorTop_ = 0;

@@ -4,6 +4,7 @@
 #include "analysis/pointeditor/point_editor_commands.h"
 #include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
+#include "platform/event_receivers.h"
 
 #include "analysis/pointeditor/point_table_model.h"
 #include "analysis/pointeditor/table_filling.h"
@@ -44,12 +45,12 @@ PointEditorKeys::PointEditorKeys(TFormDatenEingabe& window) : w_(window) {}
 // ---- Routing ------------------------------------------------------------------------------
 
 bool PointEditorKeys::GridReceives(QObject* watched) const {
-  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* widget = WidgetReceiving(watched);
   return widget && (widget == w_.Punktelist || w_.Punktelist->isAncestorOf(widget));
 }
 
 bool PointEditorKeys::ComboReceives(QObject* watched) const {
-  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* widget = WidgetReceiving(watched);
   return widget && (widget == w_.ComboBox1 || w_.ComboBox1->isAncestorOf(widget));
 }
 
@@ -70,7 +71,7 @@ bool PointEditorKeys::eventFilter(QObject* watched, QEvent* event) {
   }
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::Wheel && type != QEvent::FocusOut)
     return false;
-  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* widget = WidgetReceiving(watched);
   if (w_.IsClosed() || !widget || (widget != &w_ && !w_.isAncestorOf(widget))) return false;
 
   if (type == QEvent::FocusOut) {

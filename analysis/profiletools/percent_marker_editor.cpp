@@ -4,6 +4,7 @@
 #include "model/sounds.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
+#include "platform/event_receivers.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 
@@ -237,7 +238,7 @@ bool TFormProzedit::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool shift = key->modifiers().testFlag(Qt::ShiftModifier);
     if (watched == SpinSliderEdit1) SpinSliderEdit1->setSingleStep(event->type() == QEvent::KeyPress && shift ? 10 : 1);
-    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* widget = WidgetReceiving(watched);
     const bool mine = widget && widget->window() == this && isVisible();
     if (mine && event->type() == QEvent::KeyPress && shift &&
         (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)) {

@@ -8,6 +8,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWidget>
+#include "platform/event_receivers.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ HintPositioner::HintPositioner(QObject* parent) : QObject(parent) {
 }
 
 bool HintPositioner::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+  if (event->type() == QEvent::ToolTip && WidgetReceiving(watched)) {
     // The request goes up from the control under the mouse to its parents
     // until one has a hint: the last one asked shows it.
     const bool first = !control_;

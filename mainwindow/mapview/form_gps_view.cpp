@@ -13,6 +13,7 @@
 #include "model/sounds.h"
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
+#include "platform/event_receivers.h"
 #include "platform/format_settings.h"
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
@@ -901,7 +902,7 @@ bool TFormGPSV::eventFilter(QObject* watched, QEvent* event) {
       if (!isVisible() || closed_) return false;
       auto* key = static_cast<QKeyEvent*>(event);
       // Only keys meant for this window (or its page) are the view's.
-      auto* widget = qobject_cast<QWidget*>(watched);
+      auto* widget = WidgetReceiving(watched);
       if (!widget || widget->window() != this) return false;
       return HandleKey(key->key(), key->modifiers());
     }

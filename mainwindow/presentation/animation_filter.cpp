@@ -1,6 +1,7 @@
 #include "mainwindow/presentation/animation_filter.h"
 
 #include "mainwindow/frame/form_trailvex.h"
+#include "platform/event_receivers.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -43,7 +44,7 @@ bool SpaceKeyTracker::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
     auto* key = static_cast<QKeyEvent*>(event);
     // A key event travels up the parent chain; only its first delivery counts.
-    if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && watched->isWidgetType())
+    if (key->key() == Qt::Key_Space && !key->isAutoRepeat() && WidgetReceiving(watched))
       down_ = event->type() == QEvent::KeyPress;
   }
   return QObject::eventFilter(watched, event);

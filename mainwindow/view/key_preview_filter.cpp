@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/view/key_map.h"
+#include "platform/event_receivers.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -45,13 +46,14 @@ KeyPreviewFilter::~KeyPreviewFilter() {
 bool KeyPreviewFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::KeyRelease && type != QEvent::ShortcutOverride) return false;
-  if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != &form_) return false;
+  QWidget* receiver = WidgetReceiving(watched);
+  if (!receiver || receiver->window() != &form_) return false;
   auto* key = static_cast<QKeyEvent*>(event);
 
   // Only the first receiver: a key a widget ignores travels on to its parents.
   const bool propagated = event == lastSeen_ && int(type) == lastType_ && key->timestamp() == lastTimestamp_ &&
                           lastReceiver_ && watched != lastReceiver_ &&
-                          static_cast<QWidget*>(watched)->isAncestorOf(static_cast<QWidget*>(lastReceiver_.data()));
+                          receiver->isAncestorOf(static_cast<QWidget*>(lastReceiver_.data()));
   if (propagated) return false;
   lastSeen_ = event;
   lastType_ = int(type);

@@ -1,5 +1,6 @@
 #include "tourdb/frame/tour_database_window.h"
 
+#include "platform/event_receivers.h"
 #include "tourdb/frame/updates_pause.h"
 
 #include "model/advisor_box.h"
@@ -564,7 +565,7 @@ bool TFormTourenDaten::SeenBefore(QObject* watched, QEvent* event) {
   // An event a control leaves alone travels on to its parents; the window
   // looks at it once, at its first receiver (the same event object, type and
   // time stamp on an ancestor of the widget that had it last).
-  auto* widget = qobject_cast<QWidget*>(watched);
+  auto* widget = WidgetReceiving(watched);
   const quint64 time = static_cast<QInputEvent*>(event)->timestamp();
   const bool again = event == lastEvent_ && event->type() == lastType_ && time == lastTime_ && lastReceiver_ &&
                      widget && widget != lastReceiver_ && widget->isAncestorOf(lastReceiver_);
@@ -577,7 +578,7 @@ bool TFormTourenDaten::SeenBefore(QObject* watched, QEvent* event) {
 
 bool TFormTourenDaten::HandleKey(QObject* watched, QKeyEvent* key) {
   // An editor open in place of a control takes its own keys.
-  if (IsOpenInPlaceEditor(qobject_cast<QWidget*>(watched)) || IsOpenInPlaceEditor(focusWidget())) return false;
+  if (IsOpenInPlaceEditor(WidgetReceiving(watched)) || IsOpenInPlaceEditor(focusWidget())) return false;
   if (key->key() == Qt::Key_Escape && watched != this) {
     if (ActivePage() == TourDbPage::TBrowser) {
       keyPressEvent(key);
@@ -636,7 +637,7 @@ bool TFormTourenDaten::HandleWheel(QWheelEvent* wheel) {
 bool TFormTourenDaten::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if ((type == QEvent::KeyPress || type == QEvent::Wheel) && shown_ && !closed_ && isVisible()) {
-    auto* widget = qobject_cast<QWidget*>(watched);
+    auto* widget = WidgetReceiving(watched);
     if (widget && (widget == this || isAncestorOf(widget))) {
       if (SeenBefore(watched, event)) return false;
       if (type == QEvent::KeyPress) return HandleKey(watched, static_cast<QKeyEvent*>(event));

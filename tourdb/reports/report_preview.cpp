@@ -7,6 +7,7 @@
 #include "model/sounds.h"
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
+#include "platform/event_receivers.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "platform/print_service.h"
@@ -533,7 +534,7 @@ bool TFormQRPrev::eventFilter(QObject* watched, QEvent* event) {
       // Scrolling keys anywhere in the program while the preview exists;
       // the key goes on to its receiver as well.
       auto* key = static_cast<QKeyEvent*>(event);
-      if (watched != this && !(watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this)) break;
+      if (watched != this && !(WidgetReceiving(watched) && WidgetReceiving(watched)->window() == this)) break;
       bool scrolled = true;
       switch (key->key()) {
         case Qt::Key_PageUp:
@@ -564,7 +565,7 @@ bool TFormQRPrev::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::MouseMove: {
-      if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) break;
+      if (!WidgetReceiving(watched) || WidgetReceiving(watched)->window() != this) break;
       auto* mouse = static_cast<QMouseEvent*>(event);
       const QPoint position = mapFromGlobal(mouse->globalPosition().toPoint());
       if (mouse->buttons() == Qt::LeftButton && mouse->modifiers() == Qt::NoModifier) {
@@ -578,7 +579,7 @@ bool TFormQRPrev::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::MouseButtonPress: {
-      if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) break;
+      if (!WidgetReceiving(watched) || WidgetReceiving(watched)->window() != this) break;
       lastMouse_ = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPosition().toPoint());
       break;
     }
@@ -590,7 +591,7 @@ bool TFormQRPrev::eventFilter(QObject* watched, QEvent* event) {
       break;
     }
     case QEvent::Wheel: {
-      if (!watched->isWidgetType() || static_cast<QWidget*>(watched)->window() != this) break;
+      if (!WidgetReceiving(watched) || WidgetReceiving(watched)->window() != this) break;
       if (!Options.MouseWheel) break;
       auto* wheel = static_cast<QWheelEvent*>(event);
       if (wheel->angleDelta().y() == 0) break;

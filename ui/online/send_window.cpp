@@ -5,6 +5,7 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/dialup.h"
+#include "platform/event_receivers.h"
 #include "platform/modal_run.h"
 #include "ui/online/dialer_window.h"
 #include "ui/online/smtp_mail.h"
@@ -148,7 +149,8 @@ bool TFormSend::eventFilter(QObject* watched, QEvent* event) {
   }
   // Enter in a one-line field moves on (Shift: back), it does not send; the
   // memo takes it as a line break and a button as its click.
-  if (!sending_ && event->type() == QEvent::KeyPress && watched != Memo1 && !qobject_cast<QPushButton*>(watched)) {
+  if (!sending_ && event->type() == QEvent::KeyPress && watched != Memo1 &&
+      !qobject_cast<QPushButton*>(WidgetReceiving(watched))) {
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
       int code = 13;

@@ -5,6 +5,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/ui_services.h"
+#include "platform/event_receivers.h"
 #include "platform/modal_run.h"
 #include "ui/settings/admin_page.h"
 #include "ui/settings/import_pages.h"
@@ -373,8 +374,8 @@ bool TFormPagesDlg::eventFilter(QObject* watched, QEvent* event) {
   // are read, and never sent to such an object.
   const QEvent::Type type = event->type();
   if (type != QEvent::Wheel && type != QEvent::KeyPress) return false;
-  if (!watched->isWidgetType()) return false;
-  auto* widget = static_cast<QWidget*>(watched);
+  QWidget* widget = WidgetReceiving(watched);
+  if (!widget) return false;
   if (type == QEvent::Wheel) return widget->window() == this && PassWheelToPage(watched, event);
   if (widget->window() != this) return false;
   auto* key = static_cast<QKeyEvent*>(event);

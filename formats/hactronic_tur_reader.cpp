@@ -8,6 +8,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -259,6 +261,9 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   if (recordCount > MaxSamples) ShowSampleLimitWarning();
   ImportLastSample = count - 1;
 
+  // A counter in 10-m units stands still between its counts at short
+  // intervals: the steps that end such stretches decide whether they stood.
+  if (count >= 2) movingSeconds = static_cast<int>(std::lround(RideImportSamples(count, false).MovingSeconds));
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
     SmoothImportSpeed(interval);
     if (Options.ExtendedNetTime) ComputeMovingTime(startSeconds, interval, movingSeconds);

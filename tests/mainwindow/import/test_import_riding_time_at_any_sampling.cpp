@@ -445,8 +445,9 @@ TEST_F(RidingTimeAtAnySamplingTest, TheRidesFiguresAgreeWhateverItsSampling) {
 }
 
 // A heart-rate-only recording whose "Standzeiten" sheet cannot tell its
-// stops says "n.a." and draws none in its pie: no slice of pauses (red) or
-// short stops (silver).
+// stops says "n.a." and draws none: no slice of pauses (red) or short stops
+// (silver) in its pie, and its legend gives short stops the same 0 % as
+// pauses.
 TEST_F(RidingTimeAtAnySamplingTest, ASheetThatCannotTellTheStopsDrawsNone) {
   SKIP_WITHOUT_CORPUS();
   QFile source(TestCorpusDir() + QStringLiteral("/hrm/s410-sample.hrm"));
@@ -469,6 +470,10 @@ TEST_F(RidingTimeAtAnySamplingTest, ASheetThatCannotTellTheStopsDrawsNone) {
     }
   }
   EXPECT_EQ(stopPixels, 0);
+  // The legend's shares stand right-aligned before x 80, a line every 20
+  // pixels from y 90: the short stops' (third line) reads as the pauses'.
+  const QRect pausesShare(35, 110, 46, 16);
+  EXPECT_EQ(picture.copy(pausesShare.translated(0, 20)), picture.copy(pausesShare));
 }
 
 TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {

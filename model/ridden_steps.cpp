@@ -110,7 +110,8 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   double top = 0;
   for (std::size_t k = 0; k < n; ++k) {
     b.Distance[k] = ridden.Km[k];
-    if (!keepSpeeds) b.Speed[k] = ridden.Kmh[k];
+    // A step without time of its own keeps the speed the reader gave it.
+    if (!keepSpeeds && !(k > 0 && clock[k] <= clock[k - 1])) b.Speed[k] = ridden.Kmh[k];
     top = std::max(top, b.Speed[k]);
   }
   RecordingInfo->MaxSpeed = top;

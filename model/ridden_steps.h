@@ -49,6 +49,7 @@ class RiddenStepClock {
 // DecideRiddenSteps over import samples 0..Count-1 (ImportBuffer: their
 // "hh:mm:ss" clocks and distances), as a distance counter's reader takes it:
 // the catch-ups' distances spread over their stretches, the samples' speeds
-// (unless the file gave its own: KeepSpeeds) and the maximum of the speeds
+// (unless the file gave its own: KeepSpeeds; a sample stamped with the time
+// of the one before keeps the reader's) and the maximum of the speeds
 // the samples then have into RecordingInfo. The riding time is the result's.
 RiddenSteps RideImportSamples(int count, bool keepSpeeds);

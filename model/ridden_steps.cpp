@@ -53,8 +53,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   for (std::size_t i = 1; i < n; ++i) {
     const double distance = km[i] - km[from];
     const double span = clock[i] - clock[from];
-    // A step without time (a repeated stamp) goes on with the next one.
-    if (!(distance > kNoDistanceKm) || !(span > 0)) continue;
+    if (!(distance > kNoDistanceKm)) continue;
+    // A step without time (a repeated or corrected stamp) has no speed: its
+    // distance counts, but no step after it takes it over.
+    if (!(span > 0)) {
+      from = i;
+      continue;
+    }
     std::size_t before = i - 1;
     while (before > from && clock[before] >= clock[i]) --before;
     steps.push_back({from, i, distance, span, clock[i] - clock[before]});

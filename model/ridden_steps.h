@@ -29,7 +29,8 @@ struct RiddenSteps {
 };
 
 // Clock: seconds of each sample, never falling (a day added where the clock
-// passed midnight, a step back taken as no time). Km: the distance at each
+// passed midnight, a step back taken as no time; the distance of a step
+// without time has no speed and rides no time). Km: the distance at each
 // sample, never falling. A step slower than MovingLevelKmh rides no time.
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 

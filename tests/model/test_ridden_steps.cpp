@@ -72,10 +72,12 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   }
 }
 
-TEST(RiddenSteps, ARepeatedStampGivesItsDistanceToTheNextStep) {
+TEST(RiddenSteps, ARepeatedStampsDistanceTakesNoTime) {
   const RiddenSteps ridden = DecideRiddenSteps({0, 1, 1, 2, 3}, {0, 0.008, 0.016, 0.024, 0.032}, 2);
   EXPECT_NEAR(ridden.MovingSeconds, 3, 1e-9);
-  EXPECT_NEAR(ridden.Kmh[3], 57.6, 1e-6);
+  EXPECT_NEAR(ridden.Kmh[2], 0, 1e-9);
+  EXPECT_NEAR(ridden.Kmh[3], 28.8, 1e-6);
+  EXPECT_NEAR(ridden.MaxKmh, 28.8, 1e-6);
 }
 
 TEST(RiddenSteps, TheClockPassesMidnightAndHoldsAStepBack) {

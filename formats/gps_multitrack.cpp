@@ -10,6 +10,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording_model.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/tag_line_scanner.h"
 #include "model/time_utils.h"
@@ -552,7 +553,8 @@ void GpsReaderFrame::ProgressToEnd() { MainWindow().SetProgress(progressMax_, pr
 
 bool GpsReaderFrame::StandsAt(double latitude, double longitude) const {
   if (!FileSpeedGiven || FileSpeed != 0 || !DeviceStood) return false;
-  if (PreviousLatitude == 0 || PreviousLongitude == 0 || latitude == 0 || longitude == 0) return true;
+  if (latitude == 0 || longitude == 0) return false;
+  if (PreviousLatitude == 0 || PreviousLongitude == 0) return true;
   return GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude) <= StandingRadiusKm;
 }
 
@@ -642,6 +644,12 @@ void GpsReaderFrame::StepClock(double t) {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   const int i = Index;
+  if (clocks_.size() <= static_cast<size_t>(i)) {
+    clocks_.resize(static_cast<size_t>(i) + 1, std::numeric_limits<double>::quiet_NaN());
+    speedFromFile_.resize(static_cast<size_t>(i) + 1, 0);
+  }
+  clocks_[static_cast<size_t>(i)] = t;
+  speedFromFile_[static_cast<size_t>(i)] = 0;
   // The first stamp starts the clock: the step to the second one is that
   // sample's own time, as every later sample's is.
   const bool firstStamp = !TimesSeen;
@@ -658,11 +666,6 @@ void GpsReaderFrame::StepClock(double t) {
     b.Speed[i] = 0;
   } else {
     const double stepKm = WithLaps() ? (i > 0 ? b.Distance[i] - b.Distance[i - 1] : 0.0) : StepKm;
-    // The points since the last moving stamp made no distance: for a few
-    // seconds that is a slow walk between two registered positions, for
-    // longer a stop, which the step that ends it must not ride through.
-    if (stepKm > 0 && !deviceStands && LastStamp - PreviousTime > LongestStandingSeconds && t > LastStamp)
-      LastMovingStamp = PreviousTime = LastStamp;
     const double dt = t - PreviousTime;
     // GPX and PCX5 take the step of the point, the others the distance
     // between the samples.
@@ -683,6 +686,7 @@ void GpsReaderFrame::StepClock(double t) {
           FileSpeed = Speed;
         } else {
           b.Speed[i] = FileSpeed;
+          speedFromFile_[static_cast<size_t>(i)] = 1;
           if (!DistanceMeasured()) Speed = FileSpeed;
         }
       }
@@ -703,6 +707,38 @@ void GpsReaderFrame::StepClock(double t) {
   FileSpeed = 0;
   FileSpeedGiven = false;
   TimesSeen = true;
+}
+
+void GpsReaderFrame::DecideStops(int last) {
+  // Without any distance only the points' own speeds tell riding from
+  // standing, as the stamps took them.
+  if (!TimesSeen || last < 1 || !(Total > 0)) return;
+  THRMType& b = *ImportBuffer;
+  const auto n = static_cast<size_t>(std::min(last, SampleArraySize - 1)) + 1;
+  // Points before the first stamp stand at its clock.
+  std::optional<double> first;
+  for (size_t k = 0; k < n && k < clocks_.size() && !first; ++k)
+    if (std::isfinite(clocks_[k])) first = clocks_[k];
+  RiddenStepClock clock;
+  std::vector<double> seconds(n);
+  std::vector<double> km(n);
+  bool stamped = false;
+  for (size_t k = 0; k < n; ++k) {
+    std::optional<double> stamp;
+    if (k < clocks_.size() && std::isfinite(clocks_[k])) stamp = clocks_[k];
+    stamped = stamped || stamp;
+    seconds[k] = clock.Next(stamped ? stamp : first);
+    km[k] = b.Distance[k];
+  }
+  const RiddenSteps ridden = DecideRiddenSteps(seconds, km, Options.NetTimeLevel);
+  MovingSeconds = ridden.MovingSeconds;
+  double top = 0;
+  for (size_t k = 0; k < n; ++k) {
+    b.Distance[k] = ridden.Km[k];
+    if (k >= speedFromFile_.size() || !speedFromFile_[k]) b.Speed[k] = ridden.Kmh[k];
+    top = std::max(top, b.Speed[k]);
+  }
+  RecordingInfo->MaxSpeed = top;
 }
 
 bool GpsClockSeconds(const QString& text, int& seconds) {
@@ -729,6 +765,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   // name its track with megabytes: the tour keeps what a title shows.
   info.TourName = ShownTrackName(info.TourName);
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
+  DecideStops(last);
   // Before the leading points take the first real point's height.
   GivenAltitude.FillMissing(last, b, *Points, *Painter);
   Painter->FixLeadingPoints();

@@ -265,7 +265,9 @@ class GpsReaderFrame {
   // 0, as it did at the point before (the first 0 ends the braking, which
   // its step rode), and it lies within StandingRadiusKm of the point the
   // last step reached (a device that reads 0 while the positions ride on
-  // has lost its sensor, not stopped).
+  // has lost its sensor, not stopped). A point without a position is no
+  // standstill: its distance is unknown, and a trainer's speed of 0 beside
+  // a growing distance tells nothing.
   bool StandsAt(double latitude, double longitude) const;
   static constexpr double StandingRadiusKm = 0.015;
   // Stores point Index: Points, the painter's bounds (WidenAlways, or only
@@ -283,13 +285,10 @@ class GpsReaderFrame {
   // speed. A day passes only when the clock falls back by more than an
   // hour; a smaller step back is no time step.
   //
-  // A step is measured from the last stamp that made distance, so that a
-  // slow walk whose distance registers only every few seconds rides. But
-  // stamps that made none for longer than LongestStandingSeconds (or that
-  // the device itself gives at speed 0) are a stop: the step that ends it
-  // is measured from the last standing stamp, whatever the sampling.
+  // The step, the riding time and the maximum of a recording with distances
+  // are decided once the reading ends (DecideStops); these are those of a
+  // file whose points give their speed but no distance.
   void StepClock(double seconds);
-  static constexpr double LongestStandingSeconds = 10.0;
 
   // True (and Index back at 54,999, the limit warning shown) once Index
   // has passed the last sample a recording holds.
@@ -346,6 +345,13 @@ class GpsReaderFrame {
   // average of the file.
   bool WithLaps() const { return Format == GpsFormat::Tcx || Format == GpsFormat::Hst || Format == GpsFormat::Crs; }
   void WriteLapMarkers();
+  // A recording with distances: which stretches without distance were
+  // stops, decided by the steps that end them (DecideRiddenSteps), gives the
+  // samples' speeds (where the file gave none), the catch-ups' distances
+  // spread over their stretches, the riding time and the maximum.
+  void DecideStops(int last);
+  std::vector<double> clocks_;      // seconds of the day of each sample's stamp; NaN without
+  std::vector<char> speedFromFile_;  // TCX: the sample keeps the speed its point gave
   // Seconds from the first readable clock of samples 0..Last to the last,
   // days counted by the clock rule.
   int ClockSpan(int last) const;

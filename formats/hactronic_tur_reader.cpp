@@ -8,6 +8,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -176,6 +178,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   window.SetProgress(0, recordCount);
   const int kept = std::min(recordCount, MaxSamples);
   std::vector<int> absolute;  // seconds of the day (plus days) of each kept sample
+  std::vector<int> readIntervals;  // the interval each record's speed was read with
   absolute.reserve(size_t(kept));
   std::array<int, 4> firstTimes{};
   std::array<uint8_t, 20> record{};
@@ -225,6 +228,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
                                         [&](int ahead) { return counterAhead(i, ahead); });
     b.Distance[i] = distance;
     b.Speed[i] = (distance - previousDistance) * 3600.0 / interval;
+    readIntervals.push_back(interval);
     previousDistance = distance;
 
     const int low = record[8];
@@ -259,6 +263,18 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   if (recordCount > MaxSamples) ShowSampleLimitWarning();
   ImportLastSample = count - 1;
 
+  // A counter in 10-m units stands still between its counts at short
+  // intervals: the steps that end such stretches decide whether they stood,
+  // and a stretch ridden has its distance spread over it. The speeds are the
+  // steps over the interval the records were read with.
+  if (count >= 2) {
+    movingSeconds = static_cast<int>(std::lround(RideImportSamples(count, true).MovingSeconds));
+    info.MaxSpeed = 0;
+    for (int i = 1; i < count; ++i) {
+      b.Speed[i] = (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / readIntervals[size_t(i)];
+      info.MaxSpeed = std::max(info.MaxSpeed, b.Speed[i]);
+    }
+  }
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
     SmoothImportSpeed(interval);
     if (Options.ExtendedNetTime) ComputeMovingTime(startSeconds, interval, movingSeconds);

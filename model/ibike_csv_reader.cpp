@@ -170,7 +170,9 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
   const int samples = reader.SampleCount();
   for (int i = 0; i < samples; ++i) {
     frame.CountSample(i, false);
-    if (i > 0 && buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
+    // Every sample stands for one interval, the first one too, as the
+    // duration counts them: a ride that never stood rides its duration.
+    if (buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
   }
   frame.SetTimeTotals(int64_t(samples) * info.Interval, samples > 0 ? buffer.Distance[samples - 1] : 0.0);
   Options.PowerOrigin = 1;

@@ -9,6 +9,7 @@
 
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -75,6 +76,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
   // its first row, before the steps give the speeds.
   RiddenDistance ridden;
   double riddenKm = 0;
+  bool speedsGiven = false;
   double previousDistance = 0;
   double speed = 0;
   double temperature = NoTemperature;
@@ -88,6 +90,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
     const QStringList fields = SplitFields(separators, QLatin1Char(','), Lines[line]);
     if (IsSpeedMarker(fields)) {
       separators = TrpSeparatorsWithSpeed;
+      speedsGiven = true;
       continue;
     }
     int kind = 0;
@@ -146,6 +149,10 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
     previousDistance = riddenKm;
     ++samples;
   }
+  // Which stretches without distance were stops is decided by the steps
+  // that end them; the speeds the file gives stay.
+  if (samples >= 2 && riddenKm > 0)
+    frame.MovingSeconds = std::llround(RideImportSamples(samples, speedsGiven).MovingSeconds);
   return frame.FinishTimedSamples(samples, riddenKm, TrpDataKind);
 }
 

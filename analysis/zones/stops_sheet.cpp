@@ -54,7 +54,9 @@ AnalysisSheet BuildStopsSheet(const StopsSheetInput& input) {
 
   PieLook& pie = sheet.Pie;
   pie.Colours = a.TimePieColours;
-  pie.Values = {available ? a.TimePieValues[0] : 100, a.TimePieValues[1], a.TimePieValues[2], 0, 0};
+  // A sheet that cannot tell the stops draws none.
+  pie.Values = {available ? a.TimePieValues[0] : 100, available ? a.TimePieValues[1] : 0,
+                available ? a.TimePieValues[2] : 0, 0, 0};
   pie.FreeColour = QColor(0, 0, 128);  // clNavy
   pie.ShadowColour = ShadowColour(input.SoftColours);
   // A pie all riding shows no free part; an empty one is drawn in riding colour.

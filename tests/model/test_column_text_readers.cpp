@@ -388,7 +388,9 @@ TEST_F(ColumnTextReaders, IBikeReadsHeaderAndSamples) {
     EXPECT_EQ(b.Comment[i], "");
   }
   EXPECT_EQ(info.Duration, "00:00:09");
-  EXPECT_EQ(info.MovingTime, "00:00:03");  // only sample 2 moves after a step
+  // Samples 0 and 2 move, each for its interval (the first one too: a ride
+  // that never stood rides its duration).
+  EXPECT_EQ(info.MovingTime, "00:00:06");
   EXPECT_DOUBLE_EQ(info.Distance, 0.03);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 30.0);
   EXPECT_EQ(Options.PowerOrigin, 1);
@@ -467,14 +469,16 @@ TEST_F(ColumnTextReaders, TimedRidesStartingAbove0AreMeasuredFromTheirFirstRow) 
        {0, 0, 0.1, 0.2}},
       // The same ride, its counter starting again after the third row: the
       // ride goes on from where it was, and the step into it is no ride
-      // backwards.
+      // backwards. Its two steps of 100 m then each follow a row without
+      // distance: at their own pace (18 km/h) each covers its 20 s, so the
+      // ride never stood and the distance lies on the line between them.
       {"TRP whose counter starts again",
        [] {
          return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
                                         "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
                                         "1,,10:00:30,250,0,185,5,80,120", "1,,10:00:40,250,0,185,15,80,120"});
        },
-       {0, 0, 0.1, 0.1, 0.2}},
+       {0, 0.05, 0.1, 0.15, 0.2}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -46,8 +46,10 @@ inline void ExpectRideFiguresAgree(double fastestKmh = 0) {
   }
   EXPECT_NEAR(info.Distance, Recording->Distance[LastSample], 0.005);
   if (fastestKmh > 0) EXPECT_LE(info.MaxSpeed, fastestKmh * 1.01);
-  EXPECT_LE(info.AvgSpeed, info.MaxSpeed + 1e-6);
-  EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-6);
+  // A steady ride's averages are its maximum, which a sample keeps in single
+  // precision: they may lie above it in the fourth decimal.
+  EXPECT_LE(info.AvgSpeed, info.MaxSpeed + 1e-3);
+  EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed + 1e-3);
   const int duration = RideFigureSeconds(info.Duration);
   const int moving = RideFigureSeconds(info.MovingTime);
   ASSERT_GE(duration, 0) << info.Duration.toStdString();

@@ -6,6 +6,7 @@
 #include "model/time_utils.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
@@ -30,9 +31,14 @@ double BoxNumber(const QString& text) {
 
 }  // namespace
 
-QList<QStringList> ShowStopsSheet(TFormTrailvex& form) {
+QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture) {
   QList<QStringList> rows;
   TFormPulsbereiche::SetShowHook([&](TFormPulsbereiche& window) {
+    if (picture) {
+      const auto* shown = window.findChild<QLabel*>(QStringLiteral("Image2"));
+      EXPECT_NE(shown, nullptr);
+      if (shown) *picture = shown->pixmap().toImage();
+    }
     for (int r = 0; r < window.StringGrid1->rowCount(); ++r) {
       QStringList cells;
       for (int c = 0; c < 3; ++c) cells << window.StringGrid1->item(r, c)->text();

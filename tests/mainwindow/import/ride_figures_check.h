@@ -6,6 +6,7 @@
 
 #include "tour_store_import_test.h"
 
+#include <QImage>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -29,8 +30,8 @@ struct RideFigures {
 };
 
 // Clicks the tool button "Standzeiten" of the main window; the rows of the
-// stops table shown.
-QList<QStringList> ShowStopsSheet(TFormTrailvex& form);
+// stops table shown, and (Picture) the sheet's picture with its pie.
+QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture = nullptr);
 
 // The summary of the loaded recording into Figures (Duration .. MaxSpeed).
 void ReadRecordingSummary(RideFigures& figures);

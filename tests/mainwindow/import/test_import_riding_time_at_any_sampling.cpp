@@ -1,34 +1,45 @@
-// A ride gives the same riding time however often its device recorded it:
-// a stop recorded as standing points is no riding at 1, 2 and 5-s points,
-// nor where the device gives speed 0 while its positions wander; a walk
-// whose distance registers only every few seconds still moves; a track
-// recorded four times a second rides as its stamps say. Each file goes
-// through the import, the "Standzeiten" sheet and "Übernehmen", and every
-// row passes the same checks of the figures against each other.
+// A ride gives the same riding time however often its device recorded it
+// and whatever wrote it: a stop recorded as standing points is no riding at
+// 1, 2 and 5-s points, however short, nor where the device gives speed 0
+// while its positions wander; a stretch whose fix, position or counter was
+// held while the rider went on (a tunnel, lost positions, a stalled
+// counter, a walk that registers only every few seconds, a counter in 10-m
+// units) is ridden, and the step that catches it up is no faster than the
+// ride. Each file goes through the import, the "Standzeiten" sheet and
+// "Übernehmen", and every row passes the same checks of the figures against
+// each other.
 
 #include <gtest/gtest.h>
 
 #include "formats/memory_image.h"
 #include "mainwindow/frame/program_windows.h"
+#include "analysis/zones/stops_sheet.h"
 #include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
+#include "counter_ride_files.h"
 #include "ride_figures_check.h"
+#include "support/corpus.h"
+#include "support/ride_figures.h"
 
 #include "formats/memory_image_fixtures.h"
 
+#include <QFile>
 #include <QKeyEvent>
 #include <QTreeWidget>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr double kMetresPerDegree = 111120.0;  // along a meridian
 
-enum class Written { Gpx, TcxWithSpeeds, TcxWithoutSpeeds };
+enum class Written { Gpx, TcxWithSpeeds, TcxWithoutSpeeds, TcxWithoutPositions, Tur, Trp, IBike };
 
 // A standstill of Seconds after Riding seconds of riding.
 struct Stop {
@@ -36,17 +47,31 @@ struct Stop {
   int seconds;
 };
 
+// From Riding seconds of riding on, for Seconds, the fix stays where it was
+// (a tunnel), the points lose their position, and (DistanceHeld) the
+// device's distance stands still too, to be caught up afterwards.
+struct Hold {
+  int riding;
+  int seconds;
+  bool positionLost = false;
+  bool distanceHeld = false;
+};
+
 struct RideCase {
-  const char* name;
+  std::string name;
   Written written;
   double interval;  // seconds between points
   double kmh;       // speed while riding
   int riding;       // seconds ridden
-  std::vector<Stop> stops;
+  std::vector<Stop> stops = {};
   double jitterMetres = 0;   // positions wander by this much while standing
   double registerEvery = 0;  // positions move only every this many seconds
   int expectedMoving;        // the riding time wanted, in seconds
   int tolerance = 0;         // seconds either way
+  std::vector<Hold> holds = {};
+  int decimals = 7;              // of the coordinates written
+  bool speedZero = false;        // the device writes speed 0 on every point (a trainer)
+  Stop zeroSpeed = {0, 0};       // the speed sensor reads 0 for a while, riding on
 };
 
 // One point as a device writes it.
@@ -56,6 +81,8 @@ struct Point {
   double longitude;
   double metres;  // the wheel's distance
   double kmh;     // the device's speed
+  bool positioned = true;
+  bool standing = false;  // the rider stood since the point before
 };
 
 // Riding north from 48.1 N 11.5 E at the case's speed; at each stop the
@@ -63,23 +90,37 @@ struct Point {
 // wandering around it.
 std::vector<Point> Ride(const RideCase& c) {
   std::vector<Point> points;
-  const double startLatitude = 48.1;
+  // Coordinates of few decimals change at the middle of their last digit:
+  // the ride starts at its lower edge, so that each registered step is a
+  // whole digit.
+  const double startLatitude = c.decimals < 7 ? 48.1 - 0.5 * std::pow(10.0, -c.decimals) + 1e-7 : 48.1;
   double clock = 0;   // seconds from the start
   double ridden = 0;  // seconds ridden
   size_t nextStop = 0;
   int wander = 0;
+  const auto metresAt = [&c](double seconds) { return seconds * c.kmh / 3.6; };
   while (ridden <= c.riding + 1e-9) {
-    double metres = ridden * c.kmh / 3.6;
+    double metres = metresAt(ridden);
     // A position that registers only every few seconds stays where it was
     // last registered meanwhile.
     double shownMetres = metres;
-    if (c.registerEvery > 0) shownMetres = std::floor(ridden / c.registerEvery + 1e-9) * c.registerEvery * c.kmh / 3.6;
-    points.push_back({clock, startLatitude + shownMetres / kMetresPerDegree, 11.5, metres, ridden > 0 ? c.kmh : 0});
+    if (c.registerEvery > 0) shownMetres = metresAt(std::floor(ridden / c.registerEvery + 1e-9) * c.registerEvery);
+    bool positioned = true;
+    for (const Hold& hold : c.holds) {
+      if (ridden < hold.riding || ridden >= hold.riding + hold.seconds) continue;
+      shownMetres = metresAt(hold.riding);
+      positioned = !hold.positionLost;
+      if (hold.distanceHeld) metres = metresAt(hold.riding);
+    }
+    double kmh = ridden > 0 ? c.kmh : 0;
+    if (c.speedZero || (ridden >= c.zeroSpeed.riding && ridden < c.zeroSpeed.riding + c.zeroSpeed.seconds)) kmh = 0;
+    points.push_back({clock, startLatitude + shownMetres / kMetresPerDegree, 11.5, metres, kmh, positioned});
     if (nextStop < c.stops.size() && std::abs(ridden - c.stops[nextStop].riding) < 1e-9) {
       for (double s = c.interval; s <= c.stops[nextStop].seconds + 1e-9; s += c.interval) {
         Point standing = points.back();
         standing.seconds = clock + s;
         standing.kmh = 0;
+        standing.standing = true;
         if (c.jitterMetres > 0) {
           // A wandering fix: up to the jitter north or south and east or west.
           static const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
@@ -110,27 +151,30 @@ QString Stamp(double seconds, double interval) {
   if (interval < 1) text += QStringLiteral(".%1").arg(std::lround((seconds - whole) * 1000), 3, 10, QLatin1Char('0'));
   return text + QLatin1Char('Z');
 }
-QString Degrees(double value) { return QString::number(value, 'f', 7); }
+QString Degrees(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
-QByteArray GpxFile(const std::vector<Point>& points, double interval) {
+QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals) {
   QString track;
   for (const Point& p : points)
     track += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">\n<ele>420</ele>\n<time>%3</time>\n</trkpt>\n")
-                 .arg(Degrees(p.latitude), Degrees(p.longitude), Stamp(p.seconds, interval));
+                 .arg(Degrees(p.latitude, decimals), Degrees(p.longitude, decimals), Stamp(p.seconds, interval));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
          "<trk>\n<name>Stadtrunde</name>\n<trkseg>\n" +
          track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
 }
 
-QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds) {
+// Positions only where the points have them (and the file has any).
+QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true) {
   QString track;
   for (const Point& p : points) {
-    track += QStringLiteral(
-                 "<Trackpoint>\n<Time>%1</Time>\n<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
-                 "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n<AltitudeMeters>420</AltitudeMeters>\n"
-                 "<DistanceMeters>%4</DistanceMeters>\n")
-                 .arg(Stamp(p.seconds, interval), Degrees(p.latitude), Degrees(p.longitude))
+    track += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n").arg(Stamp(p.seconds, interval));
+    if (positions && p.positioned)
+      track += QStringLiteral(
+                   "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n<LongitudeDegrees>%2</LongitudeDegrees>\n"
+                   "</Position>\n")
+                   .arg(Degrees(p.latitude, 7), Degrees(p.longitude, 7));
+    track += QStringLiteral("<AltitudeMeters>420</AltitudeMeters>\n<DistanceMeters>%1</DistanceMeters>\n")
                  .arg(p.metres, 0, 'f', 2);
     if (speeds)
       track += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n")
@@ -182,13 +226,65 @@ class RidingTimeAtAnySamplingTest : public TourStoreImportTest {
   }
 };
 
+// The seconds of the steps that reached a point the rider did not stand at.
+int RiddenStepSeconds(const std::vector<Point>& points) {
+  double seconds = 0;
+  for (size_t i = 1; i < points.size(); ++i)
+    if (!points[i].standing) seconds += points[i].seconds - points[i - 1].seconds;
+  return static_cast<int>(std::lround(seconds));
+}
+
+// The file a case's device writes, and its name.
+std::pair<QString, QByteArray> WrittenFile(const RideCase& c, const std::vector<Point>& points) {
+  std::vector<CounterSample> counter;
+  for (const Point& p : points) counter.push_back({static_cast<int>(std::lround(p.seconds)), p.metres / 1000});
+  switch (c.written) {
+    case Written::Gpx:
+      return {QStringLiteral("ride.gpx"), GpxFile(points, c.interval, c.decimals)};
+    case Written::TcxWithSpeeds:
+      return {QStringLiteral("ride.tcx"), TcxFile(points, c.interval, true)};
+    case Written::TcxWithoutSpeeds:
+      return {QStringLiteral("ride.tcx"), TcxFile(points, c.interval, false)};
+    case Written::TcxWithoutPositions:
+      return {QStringLiteral("ride.tcx"), TcxFile(points, c.interval, true, false)};
+    case Written::Tur:
+      return {QStringLiteral("tour.tur"), counter_files::TurFile(counter)};
+    case Written::Trp:
+      return {QStringLiteral("tour.trp"), counter_files::TrpFile(counter)};
+    case Written::IBike:
+      return {QStringLiteral("ibike.csv"), counter_files::IBikeFile(counter, static_cast<int>(c.interval), c.kmh)};
+  }
+  return {};
+}
+
+// Stops of 5, 9, 10, 11 and 60 s at 1, 2 and 5-s points, twenty in 21
+// minutes of riding, in a GPX and in a TCX whose device gives its speed: each
+// is no riding however short, and the step that ends it rides its own
+// interval.
+std::vector<RideCase> ShortStopCases() {
+  std::vector<RideCase> cases;
+  for (const Written written : {Written::Gpx, Written::TcxWithSpeeds}) {
+    for (const int interval : {1, 2, 5}) {
+      for (const int seconds : {5, 9, 10, 11, 60}) {
+        std::vector<Stop> stops;
+        for (int at = 60; at <= 1200; at += 60) stops.push_back({at, seconds});
+        const std::string name = std::string(written == Written::Gpx ? "GPX" : "TCX with speeds") + ", " +
+                                 std::to_string(interval) + "-s points, twenty " + std::to_string(seconds) +
+                                 "-s stops";
+        cases.push_back({name, written, double(interval), 28.8, 1260, stops, 0, 0, -1, interval});
+      }
+    }
+  }
+  return cases;
+}
+
 TEST_F(RidingTimeAtAnySamplingTest, TheRidesFiguresAgreeWhateverItsSampling) {
   // 20 minutes at 28.8 km/h (8 m a second) with a red light halfway.
   const std::vector<Stop> light = {{600, 26}};
   const std::vector<Stop> longLight = {{600, 60}};
   // An hour and a half with four red lights and a pause of five minutes.
   const std::vector<Stop> town = {{900, 26}, {1800, 26}, {2700, 300}, {3600, 26}, {4500, 26}};
-  const RideCase cases[] = {
+  std::vector<RideCase> cases = {
       {"GPX, 1-s points, 26-s light", Written::Gpx, 1, 28.8, 1200, light, 0, 0, 1200},
       {"GPX, 2-s points, 26-s light", Written::Gpx, 2, 28.8, 1200, light, 0, 0, 1200},
       {"GPX, 5-s points, 60-s light", Written::Gpx, 5, 28.8, 1200, longLight, 0, 0, 1200},
@@ -206,21 +302,178 @@ TEST_F(RidingTimeAtAnySamplingTest, TheRidesFiguresAgreeWhateverItsSampling) {
       {"GPX, 4 points a second, a walk", Written::Gpx, 0.25, 4.32, 1000, {}, 0, 0, 1000, 1},
       {"TCX without speeds, 4 points a second, a walk", Written::TcxWithoutSpeeds, 0.25, 4.32, 1000, {}, 0, 0, 1000,
        1},
+      // A walk whose position registers only every few seconds rides the
+      // whole time at its own pace.
+      {"GPX, 1-s points, a walk registering every 6 s", Written::Gpx, 1, 4.0, 1200, {}, 0, 6, 1200, 6},
+      {"GPX, 1-s points, a walk registering every 12 s", Written::Gpx, 1, 4.0, 1200, {}, 0, 12, 1200, 12},
+      {"GPX, 1-s points, a walk registering every 15 s", Written::Gpx, 1, 4.0, 1200, {}, 0, 15, 1200, 15},
+      {.name = "GPX, 1-s points, a walk in coordinates of 4 decimals",
+       .written = Written::Gpx,
+       .interval = 1,
+       .kmh = 4.0,
+       .riding = 1200,
+       .expectedMoving = 1200,
+       .tolerance = 10,
+       .decimals = 4},
+      // A fix held while the rider goes on: the stretch rides, the step
+      // that catches it up is no faster than the ride.
+      {.name = "GPX, 1-s points, the fix held for 30 s in a tunnel",
+       .written = Written::Gpx,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 900,
+       .expectedMoving = 900,
+       .tolerance = 1,
+       .holds = {{450, 30}}},
+      {.name = "TCX with speeds, 1-s points, the fix held for 30 s in a tunnel",
+       .written = Written::TcxWithSpeeds,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 900,
+       .expectedMoving = 900,
+       .tolerance = 1,
+       .holds = {{450, 30}}},
+      {.name = "TCX without speeds, 1-s points, no position for 30 s while the distance runs on",
+       .written = Written::TcxWithoutSpeeds,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 1200,
+       .expectedMoving = 1200,
+       .tolerance = 1,
+       .holds = {{600, 30, true, false}}},
+      {.name = "TCX without speeds, 1-s points, no position and the distance held for 60 s",
+       .written = Written::TcxWithoutSpeeds,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 900,
+       .expectedMoving = 900,
+       .tolerance = 1,
+       .holds = {{450, 60, true, true}}},
+      {.name = "TCX without speeds, 5-s points, no position and the distance held for 60 s",
+       .written = Written::TcxWithoutSpeeds,
+       .interval = 5,
+       .kmh = 28.8,
+       .riding = 900,
+       .expectedMoving = 900,
+       .tolerance = 5,
+       .holds = {{450, 60, true, true}}},
+      // A run at 9 km/h whose fix freezes for 15 and for 23 s, then jumps.
+      {.name = "GPX, 1-s points, a run whose fix freezes for 15 and 23 s",
+       .written = Written::Gpx,
+       .interval = 1,
+       .kmh = 9,
+       .riding = 1500,
+       .expectedMoving = 1500,
+       .tolerance = 1,
+       .holds = {{300, 15}, {900, 23}}},
+      // A counter that stalls and catches up, without positions.
+      {.name = "TCX without positions, 10-s samples, the counter held for 50 s",
+       .written = Written::TcxWithoutPositions,
+       .interval = 10,
+       .kmh = 36,
+       .riding = 1190,
+       .expectedMoving = 1190,
+       .tolerance = 10,
+       .holds = {{600, 50, true, true}}},
+      {.name = "TCX without positions, 1-s samples, the counter held for 20 s",
+       .written = Written::TcxWithoutPositions,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 1200,
+       .expectedMoving = 1200,
+       .tolerance = 1,
+       .holds = {{600, 20, true, true}}},
+      // A device that reads speed 0 while its distance grows has no sensor
+      // (a trainer), it does not stand.
+      {.name = "TCX without positions, 1-s samples, speed 0 on every point (a trainer)",
+       .written = Written::TcxWithoutPositions,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 1800,
+       .expectedMoving = 1800,
+       .tolerance = 1,
+       .speedZero = true},
+      {.name = "TCX with speeds, 1-s points, speed 0 on every point",
+       .written = Written::TcxWithSpeeds,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 1800,
+       .expectedMoving = 1800,
+       .tolerance = 1,
+       .speedZero = true},
+      {.name = "TCX with speeds, 1-s points, the sensor reading 0 for 120 s",
+       .written = Written::TcxWithSpeeds,
+       .interval = 1,
+       .kmh = 28.8,
+       .riding = 1800,
+       .expectedMoving = 1800,
+       .tolerance = 1,
+       .zeroSpeed = {600, 120}},
+      // A counter in 10-m units at 1-s samples of 18 km/h: every other step
+      // is 0, and the ride never stood.
+      {"HACtronic TUR, 1-s samples, a counter in 10-m units", Written::Tur, 1, 18, 1200, {}, 0, 0, 1200, 1},
+      {"TRP, 1-s samples, a counter in 10-m units", Written::Trp, 1, 18, 1200, {}, 0, 0, 1200, 1},
+      // Every sample of an iBike file stands for its interval: a ride that
+      // never stood rides its duration.
+      {"iBike, 1-s samples", Written::IBike, 1, 18, 1200, {}, 0, 0, 1201, 0},
+      {"iBike, 5-s samples", Written::IBike, 5, 18, 1200, {}, 0, 0, 1205, 0},
   };
+  for (const RideCase& c : ShortStopCases()) cases.push_back(c);
   for (const RideCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Point> points = Ride(c);
-    const bool gpx = c.written == Written::Gpx;
-    const QByteArray bytes =
-        gpx ? GpxFile(points, c.interval) : TcxFile(points, c.interval, c.written == Written::TcxWithSpeeds);
-    const RideFigures figures = ImportShowAndStore(gpx ? QStringLiteral("ride.gpx") : QStringLiteral("ride.tcx"), bytes);
+    const auto [name, bytes] = WrittenFile(c, points);
+    const RideFigures figures = ImportShowAndStore(name, bytes);
+    if (std::getenv("RIDE_FIGURES_REPORT"))
+      std::printf("%-86s | %9.3f km | avg %7.2f | net %7.2f | max %8.2f | %s of %s | stops %s\n", c.name.c_str(),
+                  figures.Distance, figures.AvgSpeed, figures.AvgMovingSpeed, figures.MaxSpeed,
+                  figures.MovingTime.toLatin1().constData(), figures.Duration.toLatin1().constData(),
+                  figures.StopsSheet.value(4).value(1).toLatin1().constData());
     ExpectRideFiguresAgree(figures);
-    EXPECT_NEAR(SecondsOf(figures.MovingTime), c.expectedMoving, c.tolerance) << figures.MovingTime.toStdString();
-    // The walk's and the ride's own speed, within what seven decimals of
-    // a degree leave of a step.
-    EXPECT_NEAR(figures.AvgMovingSpeed, c.kmh, 0.05 * c.kmh);
+    // The loaded recording: the distance never falls and no step is faster
+    // than 1.2 times the ride's pace.
+    ExpectRideFiguresAgree(1.2 * c.kmh);
+    // The riding time is that of the steps ridden, and the sheet's stops
+    // are the rest of the duration.
+    const int expected = c.expectedMoving >= 0 ? c.expectedMoving : RiddenStepSeconds(points);
+    EXPECT_NEAR(SecondsOf(figures.MovingTime), expected, c.tolerance) << figures.MovingTime.toStdString();
+    // The walk's and the ride's own speed over that time, within what the
+    // decimals of a degree leave of a step.
+    EXPECT_NEAR(figures.AvgMovingSpeed, c.kmh * c.riding / expected, 0.05 * c.kmh);
     EXPECT_NEAR(figures.MaxSpeed, c.kmh, 0.1 * c.kmh);
   }
+}
+
+// A heart-rate-only recording whose "Standzeiten" sheet cannot tell its
+// stops says "n.a." and draws none: no slice of pauses (red) or short stops
+// (silver) in its pie, and its legend gives short stops the same 0 % as
+// pauses.
+TEST_F(RidingTimeAtAnySamplingTest, ASheetThatCannotTellTheStopsDrawsNone) {
+  SKIP_WITHOUT_CORPUS();
+  QFile source(TestCorpusDir() + QStringLiteral("/hrm/s410-sample.hrm"));
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+  MakeFree();
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("s410.hrm"), source.readAll())));
+  QImage picture;
+  const QList<QStringList> rows = ShowStopsSheet(*form_, &picture);
+  ASSERT_GE(rows.size(), 7);
+  EXPECT_EQ(rows[4].value(1), QStringLiteral("n.a."));
+  ASSERT_FALSE(picture.isNull());
+  // The pie lies at 210, 60 of the sheet's picture.
+  const QRect pie(210, 60, kSheetPieWidth, kSheetPieHeight);
+  int stopPixels = 0;
+  for (int y = pie.top(); y <= pie.bottom() && y < picture.height(); ++y) {
+    for (int x = pie.left(); x <= pie.right() && x < picture.width(); ++x) {
+      const QColor colour = picture.pixelColor(x, y);
+      for (const QColor& stop : {QColor(Qt::red), QColor(255, 98, 98), QColor(0xC0, 0xC0, 0xC0), QColor(216, 216, 216)})
+        if (colour == stop) ++stopPixels;
+    }
+  }
+  EXPECT_EQ(stopPixels, 0);
+  // The legend's shares stand right-aligned before x 80, a line every 20
+  // pixels from y 90: the short stops' (third line) reads as the pauses'.
+  const QRect pausesShare(35, 110, 46, 16);
+  EXPECT_EQ(picture.copy(pausesShare.translated(0, 20)), picture.copy(pausesShare));
 }
 
 TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {

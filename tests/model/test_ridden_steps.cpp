@@ -1,0 +1,93 @@
+// Which stretches without distance were stops: the step that ends each one
+// decides, whatever the sampling.
+
+#include <gtest/gtest.h>
+
+#include "model/ridden_steps.h"
+
+#include <vector>
+
+namespace {
+
+// A ride at Kmh sampled every Interval seconds for Samples samples; the
+// samples in [HeldFrom, HeldTo) keep the distance of HeldFrom. Stood: the
+// rider stood there (the distance goes on from where it stopped), else the
+// counter caught up.
+struct Series {
+  std::vector<double> clock;
+  std::vector<double> km;
+};
+
+Series Steady(int samples, double interval, double kmh, int heldFrom = -1, int heldTo = -1, bool stood = false) {
+  Series s;
+  double km = 0;
+  for (int i = 0; i < samples; ++i) {
+    s.clock.push_back(i * interval);
+    if (i > 0 && !(i >= heldFrom && i < heldTo)) {
+      km += kmh * interval / 3600;
+      if (!stood && i == heldTo) km += (heldTo - heldFrom) * kmh * interval / 3600;
+    }
+    s.km.push_back(km);
+  }
+  return s;
+}
+
+TEST(RiddenSteps, TheStepThatEndsAStretchDecidesWhetherItStood) {
+  const struct {
+    const char* name;
+    Series series;
+    double moving;  // seconds
+    double maxKmh;
+  } cases[] = {
+      {"never stood", Steady(101, 1, 28.8), 100, 28.8},
+      {"a stop of one sample at 1-s points", Steady(101, 1, 28.8, 50, 51, true), 99, 28.8},
+      {"a stop of 9 s at 1-s points", Steady(101, 1, 28.8, 50, 59, true), 91, 28.8},
+      {"a stop of 60 s at 5-s points", Steady(101, 5, 28.8, 50, 62, true), 440, 28.8},
+      {"a counter held for 30 s at 1-s samples", Steady(101, 1, 28.8, 50, 80), 100, 28.8},
+      {"a counter held for 50 s at 10-s samples", Steady(101, 10, 36, 50, 55), 1000, 36},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RiddenSteps ridden = DecideRiddenSteps(c.series.clock, c.series.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, c.moving, 1e-6);
+    EXPECT_NEAR(ridden.MaxKmh, c.maxKmh, 1e-6);
+    for (size_t i = 1; i < ridden.Km.size(); ++i) EXPECT_GE(ridden.Km[i], ridden.Km[i - 1]);
+    EXPECT_NEAR(ridden.Km.back(), c.series.km.back(), 1e-9);
+  }
+}
+
+TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
+  // 18 km/h at 1-s samples counted in whole 10 m: 0, 0, 10, 10, 20, ...
+  Series s;
+  for (int i = 0; i <= 600; ++i) {
+    s.clock.push_back(i);
+    s.km.push_back(0.01 * (i / 2));
+  }
+  const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+  EXPECT_NEAR(ridden.MovingSeconds, 600, 1e-6);
+  EXPECT_NEAR(ridden.MaxKmh, 18, 1e-6);
+  for (size_t i = 1; i < s.km.size(); ++i) {
+    EXPECT_NEAR(ridden.Kmh[i], 18, 1e-6) << i;
+    EXPECT_NEAR(ridden.Km[i], 0.005 * i, 1e-9) << i;
+  }
+}
+
+TEST(RiddenSteps, ARepeatedStampsDistanceTakesNoTime) {
+  const RiddenSteps ridden = DecideRiddenSteps({0, 1, 1, 2, 3}, {0, 0.008, 0.016, 0.024, 0.032}, 2);
+  EXPECT_NEAR(ridden.MovingSeconds, 3, 1e-9);
+  EXPECT_NEAR(ridden.Kmh[2], 0, 1e-9);
+  EXPECT_NEAR(ridden.Kmh[3], 28.8, 1e-6);
+  EXPECT_NEAR(ridden.MaxKmh, 28.8, 1e-6);
+}
+
+TEST(RiddenSteps, TheClockPassesMidnightAndHoldsAStepBack) {
+  RiddenStepClock clock;
+  EXPECT_EQ(clock.Next(86398), 86398);
+  EXPECT_EQ(clock.Next(86399), 86399);
+  EXPECT_EQ(clock.Next(1), 86401);
+  EXPECT_EQ(clock.Next(std::nullopt), 86401);
+  EXPECT_EQ(clock.Next(0), 86401);  // a second back is no time
+  EXPECT_EQ(clock.Next(5), 86405);
+}
+
+}  // namespace

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/rawdata/gps_tool_transfer.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "ride_figures_check.h"
@@ -17,7 +18,6 @@
 #include <QClipboard>
 #include <QDateTime>
 #include <QGuiApplication>
-#include <QTimeZone>
 
 #include <cmath>
 #include <cstdint>
@@ -77,7 +77,7 @@ Stamps StampsFrom(const QDateTime& start) {
   return [start](int64_t seconds) { return start.addSecs(seconds).toString(Qt::ISODate); };
 }
 QDateTime Utc(int year, int month, int day, int hour, int minute) {
-  return QDateTime(QDate(year, month, day), QTime(hour, minute), QTimeZone::UTC);
+  return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
 }
 
 // A GPX of one track whose segments start where a fix lies more than an
@@ -183,12 +183,16 @@ class RideOverDaysTest : public TourStoreImportTest {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     return ShowAndStore();
   }
-  // Copies Text and imports it with the main menu's analyser command, at a
+  // Copies Text and imports it with the file menu's analyser item, at a
   // start altitude of 400 m.
   RideFigures ImportClipboardShowAndStore(const QString& text) {
     MakeFree();
     QGuiApplication::clipboard()->setText(text);
     dialogs_.inputs.enqueue(QStringLiteral("400"));
+    // The main window's commands of the clipboard, as the program binds them
+    // at start; the file menu opens, its analyser item follows the clipboard.
+    BindGpsToolCommands(*form_);
+    form_->Datei1Click();
     QAction* command = form_->Command(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"));
     EXPECT_NE(command, nullptr);
     if (command) command->trigger();
@@ -226,6 +230,20 @@ TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
   }
 }
 
+// A tour holds its duration with two hour digits: a hike of 100 hours is
+// refused with a message rather than stored with a wrong duration.
+TEST_F(RideOverDaysTest, AHundredHoursAreNotStoredWithAWrongDuration) {
+  const std::vector<Fix> fixes = Track({{0, 36001, 10}}, Hike);
+  MakeFree();
+  EXPECT_TRUE(ImportFile(Write(QStringLiteral("lang.gpx"), GpxFile(fixes, StampsFrom(Utc(2026, 7, 1, 5, 0))))));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("100:00:00"));
+  ShownTourPage shown;
+  EXPECT_TRUE(StoreWithUebernehmen(shown).isEmpty());
+  EXPECT_EQ(Messages(), QStringList{QStringLiteral("Die Aufzeichnung dauert 100:00:00 Stunden. Eine Tour kann "
+                                                   "höchstens 99:59:59 Stunden aufnehmen.\r\rDie Tour wurde "
+                                                   "nicht übernommen.")});
+}
+
 // A phone writes its first three fixes before it has the clock: the ride
 // starts at the first time given and lasts as long as the times given span.
 TEST_F(RideOverDaysTest, FirstFixesWithoutATimeDoNotMakeTheStart) {
@@ -235,7 +253,7 @@ TEST_F(RideOverDaysTest, FirstFixesWithoutATimeDoNotMakeTheStart) {
     fixes[size_t(k)].latitude = fixes[3].latitude - (3 - k) * 2e-6;  // a few metres apart
     fixes[size_t(k)].longitude = fixes[3].longitude;
   }
-  const QDateTime start(QDate(2026, 5, 16), QTime(17, 2, 1), QTimeZone::fromSecondsAheadOfUtc(7200));
+  const QDateTime start(QDate(2026, 5, 16), QTime(17, 2, 1), Qt::OffsetFromUTC, 7200);
   const RideFigures figures = ImportShowAndStore(QStringLiteral("handy.gpx"), GpxFile(fixes, StampsFrom(start)));
   ExpectRideFiguresAgree(figures);
   // 17:02:04 to 17:57:41.
@@ -253,7 +271,7 @@ QString TinyText(int firstRow) {
   QString text = QStringLiteral("Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung\n");
   double km = 0;
   for (int row = 0; row <= 60; ++row) {
-    const double kmh = 33.0 + 3.0 * std::sin(row / 9.0);
+    const double kmh = 35.0 + 1.0 * std::sin(row / 9.0);
     if (row > 0) km += kmh / 3.6 * 0.2 / 1000;
     if (row < firstRow) continue;
     const QString time = QStringLiteral("0:00:%1,%2").arg(row / 5, 2, 10, QLatin1Char('0')).arg(row % 5 * 2);

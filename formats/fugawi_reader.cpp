@@ -1,6 +1,5 @@
 #include "formats/fugawi_reader.h"
 
-#include "formats/gps_stamp_days.h"
 #include "formats/import_hand_over.h"
 #include "model/elapsed_seconds.h"
 #include "model/import_finisher.h"
@@ -14,8 +13,6 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 
 namespace {
 
@@ -171,7 +168,7 @@ void FugawiReader::DataLine(int index, const QString& line) {
   if (frame_.DateText.isEmpty()) frame_.DateText = point.DateText;
   if (!point.Time.isEmpty()) {
     b_.TimeText[i] = point.Time;
-    frame_.StepClock(frame_.StampDays.Place(i, DateTextDay(point.DateText), point.Seconds));
+    frame_.StepClock(point.Seconds);
   }
 }
 
@@ -222,7 +219,6 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   THRMGenType& info = *RecordingInfo;
 
   QString dateText;
-  GpsStampDays days;
   double distanceKm = 0;
   RiddenDistance ridden;
   int count = 0;
@@ -241,7 +237,6 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       if (dateText.isEmpty()) dateText = sample.DateText;
       b.Comment[count] = QString();
       b.TimeText[count] = sample.Time;
-      days.Place(count, DateTextDay(sample.DateText), sample.Seconds);
       // Measured from the first line: an export that starts above 0 km
       // counts only what was ridden.
       b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
@@ -271,17 +266,14 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   if (last >= 0) {
     int k = last;
     while (k > 0 && b.Altitude[k] <= -10000) --k;
-    // The span by the dates of the lines where they give them, else by the
-    // clock rule the finisher also follows: a day counts where the clock
-    // falls back by more than an hour.
+    // The span by the clock rule the finisher also follows: a day counts
+    // where the clock falls back by more than an hour.
     ElapsedSecondsCounter counter;
     int span = 0;
     for (int s = 0; s <= k; ++s) {
       int seconds = 0;
       if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
     }
-    if (const std::optional<int64_t> dated = days.Span(0, k))
-      span = static_cast<int>(std::clamp<int64_t>(*dated, 0, std::numeric_limits<int>::max()));
     info.Duration = FormatHms(span);
     info.Distance = distanceKm;
     info.AvgSpeed = AverageKmh(distanceKm, span);

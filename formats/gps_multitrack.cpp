@@ -761,7 +761,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Duration = EstimatedRideDuration(info.Distance);
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
-    const int first = GiveLeadingSamplesFirstTime(b, last);
+    // A GPX logger writes its first fixes before it has the clock.
+    const int first = Format == GpsFormat::Gpx ? GiveLeadingSamplesFirstTime(b, last) : 0;
     int start = 0;
     if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;

@@ -34,7 +34,11 @@ std::optional<int64_t> DayOf(std::optional<int> year, std::optional<int> month, 
 
 double GpsStampDays::Place(int index, std::optional<int64_t> day, double clockSeconds) {
   if (!std::isfinite(clockSeconds)) clockSeconds = 0;
-  if (!baseDay_ && day) baseDay_ = *day + FloorDays(clockSeconds);
+  if (!baseDay_ && day) {
+    // A first stamp shifted past midnight lies on the day after its date.
+    baseDay_ = *day + FloorDays(clockSeconds);
+    lastDay_ = *day - *baseDay_;
+  }
   if (day && baseDay_ && *day - *baseDay_ >= lastDay_) {
     lastDay_ = *day - *baseDay_;
   } else {
@@ -54,6 +58,16 @@ std::optional<int64_t> GpsStampDays::Span(int first, int last) const {
   const int64_t from = seconds_[static_cast<size_t>(first)];
   const int64_t to = seconds_[static_cast<size_t>(last)];
   if (from == kNone || to == kNone) return std::nullopt;
+  // Dates that stay on one day while the clock passes midnight do not
+  // explain the clock: where it falls back by more than an hour, the clock
+  // rule decides.
+  int64_t previous = from;
+  for (int k = first + 1; k <= last; ++k) {
+    const int64_t seconds = seconds_[static_cast<size_t>(k)];
+    if (seconds == kNone) continue;
+    if (seconds < previous - 3600) return std::nullopt;
+    previous = seconds;
+  }
   return to - from;
 }
 

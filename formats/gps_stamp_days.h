@@ -35,7 +35,7 @@ class GpsStampDays {
  private:
   static constexpr int64_t kNone = INT64_MIN;
   std::optional<int64_t> baseDay_;  // the day the running clock starts on
-  int64_t lastDay_ = 0;             // the latest day seen, from the base day
+  int64_t lastDay_ = 0;             // the latest date seen, in days from the base day
   bool dated_ = true;
   std::vector<int64_t> seconds_;  // whole seconds on the running clock, kNone without a stamp
 };

@@ -54,6 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         // local day; a first stamp shifted west lies before its UTC date.
         SpanCase{"ShiftedPastMidnight", {{"2026-09-05", 22 * H}, {"2026-09-05", 25.5 * H}}, {22 * H, 25.5 * H},
                  int64_t(3.5 * H)},
+        SpanCase{"FirstStampShiftedPastMidnight", {{"2026-09-05", 25.5 * H}, {"2026-09-06", 3 * H}},
+                 {1.5 * H, 3 * H}, int64_t(1.5 * H)},
         SpanCase{"FirstStampShiftedIntoTheDayBefore", {{"2026-09-05", -1 * H}, {"2026-09-05", 2 * H}},
                  {23 * H, 26 * H}, int64_t(3 * H)},
         // A date that goes back or does not read leaves the span to the

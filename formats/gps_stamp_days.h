@@ -2,9 +2,9 @@
 // The days between the stamps of a GPS recording. A time of day alone cannot
 // tell how many days lie between two samples: a tour over two days whose
 // second day starts later in the day than the first one ended, or a hike of
-// 55 hours, would lose whole days. Where the stamps carry their dates (GPX,
-// TCX, HST, CRS, PCX5, Fugawi), the clock that times the steps and the
-// recording's span run on through the days the dates give.
+// 55 hours, would lose whole days. Where the stamps carry their dates (the
+// ISO stamps of GPX, TCX, HST and CRS), the clock that times the steps and
+// the recording's span run on through the days the dates give.
 //
 // The running clock starts at the midnight of the first stamp's local day,
 // so the first stamp keeps its time of day. A stamp without a readable date
@@ -29,7 +29,8 @@ class GpsStampDays {
   double Place(int index, std::optional<int64_t> day, double clockSeconds);
   // Whole seconds from the stamp of sample First to that of sample Last by
   // their dates; none unless every stamp so far carried a date that never
-  // went back, and both samples have a stamp.
+  // went back, both samples have a stamp, and no stamp between them falls
+  // back by more than an hour (dates that do not explain the clock).
   std::optional<int64_t> Span(int first, int last) const;
 
  private:

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -304,27 +305,22 @@ bool ReadAnalyserClipboardTiny(const QStringList& Lines, int StartAltitude) {
   info.TourName = QStringLiteral("TA, %1, %2").arg(info.Date, info.StartTime);
   r.StartAt(now.time().msecsSinceStartOfDay() / 1000);
 
-  int step = 0;
+  // Rows of a fraction of a second are thinned to one a second: the first
+  // row of each second is kept, wherever within a second the rows start, so
+  // that every sample's time is the time of its distance.
+  std::optional<int> keptSecond;
   QString lastElapsed;
   for (int h = 1; h < lineCount; ++h) {
     ShowLineProgress(h, lineCount);
-    if (step != 0 && (h - 1) % step != 0) continue;
     const QString row = DropTrailingTab(ReplaceAllOf(Lines.at(h), ",", "."));
     const QStringList f = SplitFields(v + 10, QLatin1Char('\t'), row);
     try {
-      if (h == 2) {
-        info.Interval = 1;
-        const QString& time = f.at(1);
-        if (!time.isEmpty() && time.back() != QLatin1Char('0')) {
-          // Rows of a fraction of a second: one a second is kept.
-          const int tenths = IntegerValue(QString(time.back()));
-          if (tenths <= 0) throw RowError{};
-          step = 10 / tenths;
-          continue;
-        }
-      }
+      if (h == 2) info.Interval = 1;
       const QString elapsed = TextWithoutLast(f.at(1), 2);
-      const int t = r.TimeOfDay(ElapsedValue(elapsed));
+      const int second = ElapsedValue(elapsed);
+      if (keptSecond == second) continue;
+      keptSecond = second;
+      const int t = r.TimeOfDay(second);
       const double km = NumberValue(f.at(distanceField));
       const double speed = NumberValue(f.at(v + 6));
       const int power = IntegerValue(f.at(v + 7));

@@ -622,6 +622,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
       if (TryParseDateText(DateText, date)) DateText = FormatDateText(date.addDays(hour < 0 ? -1 : 1));
     }
   }
+  // The clock of the stamp's own date, before it is put back into the day.
+  const int datedHour = hour;
   // Back into the day (a day earlier or later for offsets across midnight).
   hour = (hour % 24 + 24) % 24;
   QString& time = b.TimeText[i];
@@ -636,7 +638,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   // A device that records several times a second writes the fraction:
   // its steps are timed by it, or every step within a second would take no
   // time and the one across a second a whole one.
-  StepClock(h * 3600 + m * 60 + s + StampFraction(argument));
+  StepClock(StampDays.Place(i, IsoDateDay(CharsAt(argument, 7, 10)), datedHour * 3600 + m * 60 + s +
+                                                                          StampFraction(argument)));
 }
 
 void GpsReaderFrame::StepClock(double t) {
@@ -795,6 +798,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Duration = EstimatedRideDuration(info.Distance);
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
+    // A GPX logger writes its first fixes before it has the clock.
+    const int first = Format == GpsFormat::Gpx ? GiveLeadingSamplesFirstTime(b, last) : 0;
     int start = 0;
     if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;
@@ -804,7 +809,10 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     }
     int end = 0;
     int span = 0;
-    if (Format == GpsFormat::Pcx5 || Format == GpsFormat::Fugawi) {
+    if (const std::optional<int64_t> dated = StampDays.Span(first, k)) {
+      // Stamps with their dates: the whole span, however many days.
+      span = static_cast<int>(std::clamp<int64_t>(*dated, 0, std::numeric_limits<int>::max()));
+    } else if (Format == GpsFormat::Pcx5 || Format == GpsFormat::Fugawi) {
       // These formats have no stamp of their own to keep: the span follows
       // the clock rule, a day added wherever the clock fell back past one.
       span = ClockSpan(k);

@@ -17,6 +17,7 @@
 // GpsConversionError; the import dispatcher reports it as "Error-Code 1103".
 
 #include "formats/gps_given_altitudes.h"
+#include "formats/gps_stamp_days.h"
 #include "model/block_recycler.h"
 #include "model/import_reader.h"
 #include "model/recording.h"
@@ -334,6 +335,9 @@ class GpsReaderFrame {
   // The samples whose altitude the file gave: the others take theirs from
   // them when the reading ends.
   GivenAltitudes GivenAltitude;
+  // The days the stamps' dates give: the steps' clock and the span run on
+  // through them.
+  GpsStampDays StampDays;
   std::unique_ptr<TTrackPoints> Points;
   std::unique_ptr<TGPSPaint> Painter;
 

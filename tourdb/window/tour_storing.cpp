@@ -212,6 +212,15 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
     Advise(QStringLiteral("Das Feld Tourname muß einen Text enthalten!"), false);
     return false;
   }
+  // A tour holds its duration with two hour digits, as the page's box shows
+  // it: a recording of 100 hours or more would be stored with a wrong one.
+  if (int recorded = 0; HmsToSeconds(RecordingInfo->Duration, recorded) && recorded >= 100 * 3600) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Aufzeichnung dauert %1 Stunden. Eine Tour kann höchstens "
+                                         "99:59:59 Stunden aufnehmen.\r\rDie Tour wurde nicht übernommen.")
+                              .arg(RecordingInfo->Duration));
+    return false;
+  }
   const QString setPath = RecordSetPath(Options.RecordSetName);
   if (setPath.isEmpty() || !QFileInfo(setPath).isFile()) {
     Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),

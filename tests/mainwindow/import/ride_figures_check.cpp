@@ -4,14 +4,18 @@
 #include "mainwindow/frame/form_trailvex.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
+#include "support/ride_figures.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -29,21 +33,10 @@ double BoxNumber(const QString& text) {
   return number.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
 }
 
-}  // namespace
-
-QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture) {
-  QList<QStringList> rows;
+// Clicks the tool button "Standzeiten"; Note reads the window it opens.
+void ShowAnalysisWindow(TFormTrailvex& form, const std::function<void(TFormPulsbereiche&)>& note) {
   TFormPulsbereiche::SetShowHook([&](TFormPulsbereiche& window) {
-    if (picture) {
-      const auto* shown = window.findChild<QLabel*>(QStringLiteral("Image2"));
-      EXPECT_NE(shown, nullptr);
-      if (shown) *picture = shown->pixmap().toImage();
-    }
-    for (int r = 0; r < window.StringGrid1->rowCount(); ++r) {
-      QStringList cells;
-      for (int c = 0; c < 3; ++c) cells << window.StringGrid1->item(r, c)->text();
-      rows << cells;
-    }
+    note(window);
     window.reject();
   });
   QAction* action = form.Command(QStringLiteral("RxSpeedButton2"));
@@ -55,7 +48,40 @@ QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture) {
     if (button) QTest::mouseClick(button, Qt::LeftButton);
   }
   TFormPulsbereiche::SetShowHook({});
+}
+
+QList<QStringList> StopsRows(const TFormPulsbereiche& window) {
+  QList<QStringList> rows;
+  for (int r = 0; r < window.StringGrid1->rowCount(); ++r) {
+    QStringList cells;
+    for (int c = 0; c < 3; ++c) cells << window.StringGrid1->item(r, c)->text();
+    rows << cells;
+  }
   return rows;
+}
+
+}  // namespace
+
+QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture) {
+  QList<QStringList> rows;
+  ShowAnalysisWindow(form, [&](TFormPulsbereiche& window) {
+    if (picture) {
+      const auto* shown = window.findChild<QLabel*>(QStringLiteral("Image2"));
+      EXPECT_NE(shown, nullptr);
+      if (shown) *picture = shown->pixmap().toImage();
+    }
+    rows = StopsRows(window);
+  });
+  return rows;
+}
+
+void ShowStopsAndZoneSheets(TFormTrailvex& form, RideFigures& figures) {
+  ShowAnalysisWindow(form, [&](TFormPulsbereiche& window) {
+    figures.StopsSheet = StopsRows(window);
+    figures.ZoneTimes.clear();
+    for (const QLineEdit* box : window.ZoneTimeEdits) figures.ZoneTimes << box->text();
+    figures.ZoneTotal = window.TotalEdit->text();
+  });
 }
 
 void ReadRecordingSummary(RideFigures& figures) {
@@ -68,10 +94,7 @@ void ReadRecordingSummary(RideFigures& figures) {
   figures.MaxSpeed = info.MaxSpeed;
 }
 
-int SecondsOf(const QString& hms) {
-  int seconds = 0;
-  return TimeOfDaySeconds(hms, seconds) ? seconds : -1;
-}
+int SecondsOf(const QString& hms) { return RideFigureSeconds(hms.trimmed()); }
 
 void ExpectRideFiguresAgree(const RideFigures& f) {
   const int duration = SecondsOf(f.Duration);
@@ -109,11 +132,26 @@ void ExpectRideFiguresAgree(const RideFigures& f) {
       << f.StopsSheet[3].value(2).toStdString() << " + " << f.StopsSheet[4].value(2).toStdString();
   EXPECT_EQ(ShareTenths(f.StopsSheet[5].value(2)) + ShareTenths(f.StopsSheet[6].value(2)), standingShare);
 
+  // The zone sheet: its shares are of the duration, and the zones hold no
+  // more time than the whole ride.
+  if (!f.ZoneTimes.isEmpty()) {
+    EXPECT_EQ(SecondsOf(f.ZoneTotal), duration) << f.ZoneTotal.toStdString();
+    int zoned = 0;
+    for (const QString& time : f.ZoneTimes) {
+      const int seconds = SecondsOf(time);
+      EXPECT_GE(seconds, 0) << time.toStdString();
+      zoned += std::max(seconds, 0);
+    }
+    EXPECT_LE(zoned, duration) << f.ZoneTimes.join(QLatin1Char(' ')).toStdString() << " of "
+                               << f.Duration.toStdString();
+  }
+
   // The tour page shows the recording's figures and "Übernehmen" stores
   // what it shows, the average over the riding time shown.
   EXPECT_EQ(f.Shown.MovingTime, f.MovingTime);
   ASSERT_TRUE(f.StoredRead);
   EXPECT_NEAR(f.Stored.Distance, BoxNumber(f.Shown.Distance), 0.006);
+  EXPECT_EQ(SecondsOf(f.Stored.Duration), duration) << f.Stored.Duration.toStdString();
   if (moving > 0) {
     EXPECT_NEAR(f.Stored.AvgSpeed, f.AvgMovingSpeed, 1e-3);
   }

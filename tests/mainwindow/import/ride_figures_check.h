@@ -23,6 +23,10 @@ struct RideFigures {
   double MaxSpeed = 0;
   // The "Standzeiten" sheet's rows (label, time, share), as shown.
   QList<QStringList> StopsSheet;
+  // The zone sheet of the same window: each zone's time and the duration
+  // its shares are of, as shown; empty when it was not looked at.
+  QStringList ZoneTimes;
+  QString ZoneTotal;
   // The tour page before "Übernehmen", and the tour it stored.
   ShownTourPage Shown;
   TTourRecord Stored;
@@ -32,11 +36,13 @@ struct RideFigures {
 // Clicks the tool button "Standzeiten" of the main window; the rows of the
 // stops table shown, and (Picture) the sheet's picture with its pie.
 QList<QStringList> ShowStopsSheet(TFormTrailvex& form, QImage* picture = nullptr);
+// The same click; the stops sheet and the zone sheet into Figures.
+void ShowStopsAndZoneSheets(TFormTrailvex& form, RideFigures& figures);
 
 // The summary of the loaded recording into Figures (Duration .. MaxSpeed).
 void ReadRecordingSummary(RideFigures& figures);
 
-// Seconds of an "hh:mm:ss" text; -1 when it is none.
+// Seconds of an "hh:mm:ss" text (hours may pass 24); -1 when it is none.
 int SecondsOf(const QString& hms);
 
 // The checks every ride passes, as gtest expectations.

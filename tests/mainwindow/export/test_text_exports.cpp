@@ -227,7 +227,8 @@ TEST_F(TextTableTest, CorpusPolarRecordingGivesOneLinePerSample) {
   ASSERT_EQ(lines.size(), 295);
   // The heading names the source after its nine columns.
   ASSERT_EQ(lines[0].count('\t'), 9) << lines[0].constData();
-  ASSERT_TRUE(lines[0].endsWith("\tDatenquelle:0\r")) << lines[0].constData();
+  ASSERT_TRUE(lines[0].endsWith("\tDatenquelle:" + QByteArray::number(Options.DataSourceType) + "\r"))
+      << lines[0].constData();
   for (const QByteArray& line : lines.mid(1)) {
     ASSERT_TRUE(line.endsWith('\r'));
     ASSERT_EQ(line.count('\t'), 8) << line.constData();

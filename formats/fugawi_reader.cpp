@@ -16,15 +16,6 @@
 
 namespace {
 
-// An altitude rounded half to even; Fallback for a text that is no number.
-int32_t RoundedAltitude(QStringView text, int32_t fallback) {
-  double value = 0;
-  if (!ParseGpsNumber(text, value)) return fallback;
-  // The altitude field is narrower than a double.
-  value = std::clamp(value, -1.0e9, 1.0e9);
-  return static_cast<int32_t>(Round(value));
-}
-
 // "dd.mm.yyyy" of a text starting "yyyymmdd".
 QString DateFromDigits(QStringView digits) {
   return CharsAt(digits, 7, 2).toString() + QLatin1Char('.') + CharsAt(digits, 5, 2).toString() + QLatin1Char('.') +
@@ -65,9 +56,10 @@ FugawiPoint ReadDataLine(const QString& line) {
   FugawiPoint point;
   point.Latitude = GpsNumber(latitude);
   point.Longitude = GpsNumber(longitude);
-  point.Altitude = RoundedAltitude(altitude, 0);
   double value = 0;
-  point.AltitudeGiven = ParseGpsNumber(altitude, value);
+  point.AltitudeGiven = ParseGpsNumber(altitude, value) && IsEarthAltitude(value);
+  // Rounded half to even.
+  point.Altitude = point.AltitudeGiven ? static_cast<int32_t>(Round(value)) : 0;
 
   // Date and time as one text "yyyymmddhhmmss".
   const QString stamp = fields[3] + fields[4];
@@ -176,6 +168,7 @@ void FugawiReader::DataLine(int index, const QString& line) {
 
 struct NoGpsSample {
   int32_t Altitude = 0;
+  bool AltitudeGiven = false;  // off the earth's heights it is none
   QString DateText;
   QString Time;
   int Seconds = 0;
@@ -188,7 +181,8 @@ bool ReadNoGpsLine(const QString& line, NoGpsSample& sample) {
   const QStringList fields = SplitFields(4, QLatin1Char(','), line);
   double altitude = 0;
   if (!ParseGpsNumber(fields[0], altitude)) return false;
-  sample.Altitude = static_cast<int32_t>(Round(std::clamp(altitude, -1.0e9, 1.0e9)));
+  sample.AltitudeGiven = IsEarthAltitude(altitude);
+  sample.Altitude = sample.AltitudeGiven ? static_cast<int32_t>(Round(altitude)) : 0;
   sample.DateText = DateFromDigits(fields[1]);
   const QStringView time(fields[2]);
   sample.Time = CharsAt(time, 1, 2).toString() + QLatin1Char(':') + CharsAt(time, 3, 2).toString() + QLatin1Char(':') +
@@ -221,6 +215,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   QString dateText;
   double distanceKm = 0;
   RiddenDistance ridden;
+  GivenAltitudes given;
   int count = 0;
   {
     const DecimalPointGuard point;
@@ -248,6 +243,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
         return std::optional<double>();
       });
       b.Altitude[count] = sample.Altitude;
+      given.Note(count, sample.AltitudeGiven);
       b.Temperature[count] = NoTemperature;
       b.HeartRate[count] = 0;
       b.Speed[count] = sample.Speed;
@@ -263,14 +259,13 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   MainWindow().ProcessEvents();
   info.Date = dateText;
   const int last = count - 1;
+  given.FillMissing(last, b);
   if (last >= 0) {
-    int k = last;
-    while (k > 0 && b.Altitude[k] <= -10000) --k;
     // The span by the clock rule the finisher also follows: a day counts
     // where the clock falls back by more than an hour.
     ElapsedSecondsCounter counter;
     int span = 0;
-    for (int s = 0; s <= k; ++s) {
+    for (int s = 0; s <= last; ++s) {
       int seconds = 0;
       if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
     }

@@ -13,6 +13,8 @@ int32_t PainterAltitude(int32_t altitude) { return altitude > 25000 || altitude 
 
 }  // namespace
 
+bool IsEarthAltitude(double metres) { return metres >= kLowestEarthAltitude && metres <= kHighestEarthAltitude; }
+
 void GivenAltitudes::Note(int index, bool given) {
   if (index < 0 || index >= SampleArraySize) return;
   if (index >= static_cast<int>(given_.size())) {
@@ -23,6 +25,16 @@ void GivenAltitudes::Note(int index, bool given) {
 }
 
 void GivenAltitudes::FillMissing(int last, THRMType& buffer, TTrackPoints& points, TGPSPoints& painter) const {
+  FillMissing(last, buffer, [&](int k, int32_t value) {
+    points.Altitude[k] = value;
+    if (k < painter.PointCount) {
+      painter.Altitude[k] = PainterAltitude(value);
+      GPSCoordList.Replace(k, painter.Latitude[k], painter.Longitude[k], painter.Altitude[k]);
+    }
+  });
+}
+
+void GivenAltitudes::FillMissing(int last, THRMType& buffer, const std::function<void(int, int32_t)>& also) const {
   last = std::min(last, SampleArraySize - 1);
   int first = -1;
   bool missing = false;
@@ -38,11 +50,7 @@ void GivenAltitudes::FillMissing(int last, THRMType& buffer, TTrackPoints& point
   const auto set = [&](int k, double altitude) {
     const auto value = static_cast<int32_t>(std::lround(altitude));
     buffer.Altitude[k] = value;
-    points.Altitude[k] = value;
-    if (k < painter.PointCount) {
-      painter.Altitude[k] = PainterAltitude(value);
-      GPSCoordList.Replace(k, painter.Latitude[k], painter.Longitude[k], painter.Altitude[k]);
-    }
+    if (also) also(k, value);
   };
   // Samples between two given ones (From and To) lie on the straight line
   // between their heights.

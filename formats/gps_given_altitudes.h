@@ -14,10 +14,22 @@
 #include "model/recording.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class TGPSPoints;
 struct TTrackPoints;
+
+// The heights a place on earth can have, with room for a receiver's error:
+// well below the shore of the Dead Sea (-430 m) and above Everest (8,849 m).
+// A file's height beyond them (a logger's mark for "no fix", a value that
+// overflowed) is none: counted, it would add its whole size as a climb and
+// stretch every chart over it.
+constexpr int kLowestEarthAltitude = -1000;
+constexpr int kHighestEarthAltitude = 9000;
+
+// True for a height (m) within that range; false for NaN and the infinities.
+bool IsEarthAltitude(double metres);
 
 class GivenAltitudes {
  public:
@@ -29,6 +41,9 @@ class GivenAltitudes {
   // is sample k) with its line of the coordinate list. Nothing is done when
   // no sample or every sample has a given altitude.
   void FillMissing(int last, THRMType& buffer, TTrackPoints& points, TGPSPoints& painter) const;
+  // The same in the import buffer alone (a reader without a track); Also,
+  // when given, is told each height filled in.
+  void FillMissing(int last, THRMType& buffer, const std::function<void(int, int32_t)>& also = {}) const;
 
  private:
   bool Given(int index) const { return index >= 0 && index < static_cast<int>(given_.size()) && given_[index]; }

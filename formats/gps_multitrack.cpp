@@ -803,7 +803,6 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     int start = 0;
     if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;
-    while (k > 0 && b.Altitude[k] <= -10000) --k;
     if (Format == GpsFormat::Gpx || Format == GpsFormat::Fugawi) {
       while (k > 0 && b.TimeText[k].isEmpty()) --k;
     }

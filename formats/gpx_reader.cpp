@@ -28,9 +28,6 @@ struct TWP {
   QString Name;
 };
 
-constexpr int32_t kMinAltitude = std::numeric_limits<int32_t>::min() / 2;
-constexpr int32_t kMaxAltitude = std::numeric_limits<int32_t>::max() / 2;
-
 // Latitude and longitude from the line's first two double-quoted values; the
 // first is the longitude when characters LonAt..LonAt+2 read "lon".
 void ReadLatLon(QStringView line, int lonAt, double& latitude, double& longitude) {
@@ -360,7 +357,15 @@ void GpxReader::RoutePoint(QStringView line) {
 
 void GpxReader::Elevation(QStringView text) {
   if (!StartsWithLower(text, "<ele>")) return;
-  const int32_t altitude = GpsRoundedValue(ElementValue(text), kMinAltitude, kMaxAltitude);
+  // An elevation that does not read (empty, NaN, inf, beyond a double) or
+  // lies off the earth's heights is none: the finish fills it from the
+  // heights around it rather than refusing the whole file.
+  double value = 0;
+  if (!ParseGpsNumber(ElementValue(text), value) || !IsEarthAltitude(value)) {
+    frame_.GivenAltitude.Note(frame_.Index, false);
+    return;
+  }
+  const int32_t altitude = RoundHalfAway(value);
   frame_.Altitude = altitude;
   b_.Altitude[frame_.Index] = altitude;
   frame_.GivenAltitude.Note(frame_.Index, true);

@@ -157,14 +157,21 @@ bool KmlReader::Coordinate(QStringView longitudeText, QStringView latitudeText, 
   if (!ParseGpsNumber(longitudeText, longitude)) longitude = GpsNumber(longitudeText.mid(13));
   const double latitude = GpsNumber(latitudeText);
   int32_t altitude = frame_.Altitude;  // a missing altitude repeats the one before
+  // One off the earth's heights is none: the finish fills it from the
+  // heights around it.
+  bool given = true;
   double value = 0;
   if (ParseGpsNumber(altitudeText, value)) {
-    altitude = EvenRoundedAltitude(value);
+    given = IsEarthAltitude(value);
+    if (given) altitude = EvenRoundedAltitude(value);
   } else if (const qsizetype tag = altitudeText.indexOf(u'<'); tag >= 0) {
     // "512.3</coordinates>"
-    altitude = ParseGpsNumber(altitudeText.first(tag), value) ? EvenRoundedAltitude(value) : 0;
+    const bool read = ParseGpsNumber(altitudeText.first(tag), value);
+    given = !read || IsEarthAltitude(value);
+    altitude = !read ? 0 : given ? EvenRoundedAltitude(value) : frame_.Altitude;
   }
   StoreMapPoint(frame_, latitude, longitude, altitude);
+  frame_.GivenAltitude.Note(frame_.Index, given);
   return true;
 }
 

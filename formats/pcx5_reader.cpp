@@ -77,12 +77,12 @@ QString DateOf(const QString& field) {
   return QString(text.data(), length);
 }
 
-// The altitude after the fourth field; -9999 (no altitude), values below
-// -1000 and texts that are no integer give none.
+// The altitude after the fourth field; -9999 (no altitude), values off the
+// earth's heights and texts that are no integer give none.
 std::optional<int32_t> AltitudeOf(const QString& rest) {
   int value = 0;
   if (!TryStrToInt(rest.trimmed(), value)) return std::nullopt;
-  if (value == -9999 || value < -1000) return std::nullopt;
+  if (value == -9999 || !IsEarthAltitude(value)) return std::nullopt;
   return value;
 }
 

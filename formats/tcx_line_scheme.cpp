@@ -1,7 +1,5 @@
 #include "formats/tcx_line_scheme.h"
 
-#include <limits>
-
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "platform/format_settings.h"
@@ -75,16 +73,6 @@ bool ElementInteger(QStringView trimmed, int& value) {
   return true;
 }
 
-int32_t AltitudeValue(QStringView trimmed) {
-  double value = 0;
-  if (!ParseGpsNumber(ElementValue(trimmed), value)) return 0;
-  // The field is narrower than a double.
-  constexpr double limit = std::numeric_limits<int32_t>::max() / 2;
-  if (value >= limit) return static_cast<int32_t>(limit);
-  if (value <= -limit) return static_cast<int32_t>(-limit);
-  return RoundHalfAway(value);
-}
-
 QStringView StartTimeAttribute(QStringView tag) {
   for (qsizetype at = IndexOfLower(tag, "starttime"); at >= 0; at = IndexOfLower(tag, "starttime", at + 1)) {
     // The attribute's own name: a blank before it, "=" after it.
@@ -148,10 +136,11 @@ bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPositi
   } else if (StartsWithLower(head, "<longitude")) {
     position.Longitude = GpsNumber(ElementValue(trimmed));
   } else if (StartsWithLower(head, "<altitude")) {
-    altitude = AltitudeValue(trimmed);
-    // An element without a number gives no height.
+    // An element without a number, or with one off the earth's heights,
+    // gives no height.
     double value = 0;
-    position.AltitudeSeen = ParseGpsNumber(ElementValue(trimmed), value);
+    position.AltitudeSeen = ParseGpsNumber(ElementValue(trimmed), value) && IsEarthAltitude(value);
+    altitude = position.AltitudeSeen ? RoundHalfAway(value) : 0;
   } else {
     return false;
   }

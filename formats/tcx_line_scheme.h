@@ -36,10 +36,6 @@ QStringView ValueBeforeNextTag(QStringView trimmed);
 // unchanged) when it is none.
 bool ElementInteger(QStringView trimmed, int& value);
 
-// An altitude element's value rounded half away from zero; 0 when it is no
-// number.
-int32_t AltitudeValue(QStringView trimmed);
-
 // The value of the StartTime attribute of a tag (without its quotes),
 // wherever it stands among the attributes ("<Lap xmlns="..."
 // StartTime="...">"); a null view when the tag has none.
@@ -78,7 +74,9 @@ struct TrackPointPosition {
 // A latitude, longitude or altitude element of a track point read into
 // Position or Altitude; false (nothing read) for any other element. Head is
 // what the element's name is tested on (the line's first tag, or the line).
-// A latitude or longitude that is no number throws GpsConversionError.
+// A latitude or longitude that is no number throws GpsConversionError; an
+// altitude that is none or lies off the earth's heights leaves Altitude 0 and
+// the point without a height of its own.
 bool ReadPositionElement(QStringView head, QStringView trimmed, TrackPointPosition& position, int32_t& altitude);
 
 // A lap line after the first of a track: the lap's start as a marker of the

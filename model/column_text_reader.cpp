@@ -5,7 +5,8 @@
 //  Mode 2  heading "Zeit:..." (time, distance, altitude, speed, heart rate,
 //          temperature) or "Fahrzeit:..." (riding time first, then time of
 //          day and the same columns); decimal comma when exports use it.
-//          Line 0 is that column heading and never a sample.
+//          Line 0 is that column heading and never a sample; the
+//          program's own export names its source kind there.
 //  Mode 3  heading "Strecken...", then distance m TAB altitude m (further
 //          TAB-separated values are ignored).
 //  Mode 4  heading "Strecke...", lines up to the "ANZAHL" line skipped, then
@@ -217,7 +218,23 @@ int ColumnTextSource::ReadCleanedTable() {
   return samples;
 }
 
+const QLatin1String kSourceField("Datenquelle:");
+
 }  // namespace
+
+QString TextExportSourceField(int SourceKind) { return kSourceField + QString::number(SourceKind); }
+
+std::optional<int> TextExportSource(const QString& Heading) {
+  const QStringList fields = Heading.split(QLatin1Char('\t'));
+  for (const QString& field : fields) {
+    if (!field.startsWith(kSourceField)) continue;
+    bool ok = false;
+    const int kind = field.mid(kSourceField.size()).trimmed().toInt(&ok);
+    // A kind the source byte holds.
+    if (ok && kind >= 0 && kind <= 255) return kind;
+  }
+  return std::nullopt;
+}
 
 bool ReadColumnText(const ImportLines& Lines, int Mode) {
   if (Mode < 0 || Mode > 4) return false;
@@ -272,6 +289,7 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
     }
     if (moving > 0) info.AvgMovingSpeed = AverageKmh(distance, moving);
     frame.FinishHeartRates();
+    frame.SourceKind = TextExportSource(Lines.value(0));
     return frame.Build(samples, ColumnTextTimedDataKind);
   }
 

@@ -147,7 +147,7 @@ bool TextImportFrame::Build(int SampleCount, int DataKind, std::optional<int> Le
   }
   MainWindow().SetCursor(CursorShape::Hourglass);
   Options.DataMode = static_cast<quint8>(DataKind);
-  Options.DataSourceType = static_cast<quint8>(DataKind);
+  Options.DataSourceType = static_cast<quint8>(SourceKind.value_or(DataKind));
   TransferImportBuffer(true);
   ClassifyTour(RecordingInfo->Ascent, LevelPercent.value_or(RecordingInfo->AvgHeartRatePercent));
   MainWindow().SetCursor(CursorShape::Default);

@@ -51,6 +51,14 @@ bool ReadIBikeCsv(const ImportLines& Lines);
 // mode is unknown.
 bool ReadColumnText(const ImportLines& Lines, int Mode);
 
+// The program's own text export names, after its last column heading, the
+// source kind of the recording it wrote ("Datenquelle:9"): read back, the
+// rows count their climb with that source's threshold, as the recording
+// showed it, not with the none of a column text. The field for a kind, and
+// the kind a heading names (none without the field or with no kind in it).
+QString TextExportSourceField(int SourceKind);
+std::optional<int> TextExportSource(const QString& Heading);
+
 // ---- The frame the readers share ----------------------------------------------
 // Limit check, progress, per-sample totals, moving time, duration and the
 // hand-over to the finisher.
@@ -108,7 +116,7 @@ class TextImportFrame {
   void FinishHeartRates();
 
   // ImportLastSample := SampleCount - 1. With two or more samples (or Always)
-  // sets the data kind, runs TransferImportBuffer(true) and ClassifyTour with
+  // sets the data kind (and the source kind: SourceKind or the data kind), runs TransferImportBuffer(true) and ClassifyTour with
   // the ascent and LevelPercent (the average heart rate in percent when not
   // given); true when the recording was built.
   bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt, bool Always = false);
@@ -120,6 +128,9 @@ class TextImportFrame {
   int HeartRateCount = 0;
   int64_t HeartRateSum = 0;
   int64_t MovingSeconds = 0;
+  // The source kind Build sets (the climb threshold follows it) when it is
+  // not the data kind: a file that names the source it was written from.
+  std::optional<int> SourceKind;
 
  private:
   int lineCount_ = 0;

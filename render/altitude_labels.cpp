@@ -41,6 +41,23 @@ int AxisFontSize(const RenderContext& context) {
   return WorkingColors.AxisFontSize > 0 ? WorkingColors.AxisFontSize : context.AxisFont.PointSize();
 }
 
+// However far apart the floor and the top grid lie (a height of a billion
+// metres in a file), the axis writes no more labels than the earth's heights
+// take at the finest step the settings offer (10 m): beyond, the step grows
+// by whole multiples of the one set.
+constexpr int64_t kMostAltitudeLabels = 1200;
+
+int64_t AltitudeLabelStep(int64_t floor, int64_t top, int64_t step) {
+  if (step <= 0 || top <= floor) return step;
+  const int64_t labels = (top - floor + step - 1) / step;
+  if (labels <= kMostAltitudeLabels) return step;
+  return step * ((labels + kMostAltitudeLabels - 1) / kMostAltitudeLabels);
+}
+
+// A label value as an int for its row (only the rows beyond the int's range
+// are ever cut).
+int LabelValue(int64_t n) { return static_cast<int>(std::clamp<int64_t>(n, INT32_MIN, INT32_MAX)); }
+
 // The colours one altitude axis is drawn with.
 struct AxisColors {
   QColor Font, Grid, Axis;
@@ -57,10 +74,9 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
   const bool threeD = context.View.ThreeD;
   const bool depthLines = threeD && !compare;
   const bool rightNumbers = Options.SecondAltitudeScale && (Options.CompareMode || !threeD);
-  const int yStep = Options.YScale;
-
-  int n = Options.AltitudeAxisFloor;
-  int y = AltitudeLabelY(n, baseY);
+  int64_t n = Options.AltitudeAxisFloor;
+  const int64_t yStep = AltitudeLabelStep(n, topGrid, Options.YScale);
+  int y = AltitudeLabelY(LabelValue(n), baseY);
   canvas.SetTextAlign(TA_RIGHT);
   canvas.TextOut(spacing + 30, y - 8, IntToStr(n));
   if (rightNumbers) canvas.TextOut(plotWidth + 90, y - 8, IntToStr(n));
@@ -69,7 +85,7 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
   // A step of 0 would never reach the top.
   while (yStep > 0 && n < topGrid) {
     n += yStep;
-    y = AltitudeLabelY(n, baseY);
+    y = AltitudeLabelY(LabelValue(n), baseY);
     if (Options.AltitudeLines) {
       canvas.SetPenColor(colors.Grid);
       canvas.SetPenStyle(PenStyle::Dot);
@@ -104,7 +120,7 @@ void DrawAltitudeAxis(RenderContext& context, GdiCanvas& canvas, const AxisColor
   const bool rightAxis = compare ? rightNumbers : Options.SecondAltitudeScale;
   if (rightAxis) Line(canvas, plotWidth + 50, baseY, plotWidth + 50, y);
 
-  canvas.TextOut(spacing + 8, AltitudeLabelY(n + yStep, baseY) - 8, QStringLiteral("hm"));
+  canvas.TextOut(spacing + 8, AltitudeLabelY(LabelValue(n + yStep), baseY) - 8, QStringLiteral("hm"));
 }
 
 // Seconds of a time of day "h:m:s" (seconds may carry a fraction, which is

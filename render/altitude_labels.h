@@ -24,7 +24,9 @@ int SlopeDiagramOffset();
 // AltitudeFloorOffset, not limited.
 int AltitudeLabelY(int N, int BaseY);
 
-// Altitude numbers from AltitudeAxisFloor up in YScale steps until TopGrid,
+// Altitude numbers from AltitudeAxisFloor up in YScale steps until TopGrid
+// (at most 1,200 of them: over a wider span the step is a whole multiple of
+// YScale),
 // right-aligned at Spacing + 30; dotted grid rows, ticks 45..55, the left
 // axis, the optional right-hand numbers and axis, the 3D depth lines and
 // "hm". BackgroundColor is not used.

@@ -1,6 +1,7 @@
 #include "mainwindow/export/text_exports.h"
 
 #include "mainwindow/export/export_columns.h"
+#include "model/column_text_readers.h"
 #include "model/data_folders.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -17,7 +18,10 @@
 QStringList TextTableLines() {
   const DecimalPointGuard point;
   QStringList lines;
-  lines << QStringLiteral("Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:");
+  // The source kind after the headings: read back, the rows count their
+  // climb as the recording does.
+  lines << QStringLiteral("Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\t") +
+               TextExportSourceField(OriginalSourceType());
   if (!Recording || !RecordingInfo) return lines;
   const TKVQType& r = *Recording;
   RideTimeColumn rideTime(RecordingInfo->StartTime);

@@ -779,13 +779,35 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(BrokenCase{"Latitude", {}, QStringLiteral("<trkpt lat=\"4x.5\" lon=\"11.5\"/>\n")},
                       BrokenCase{"DecimalComma", {}, QStringLiteral("<trkpt lat=\"48,5\" lon=\"11.5\"/>\n")},
                       BrokenCase{"SingleQuotedLatitude", {}, QStringLiteral("<trkpt lat='4x.5' lon='11.5'/>\n")},
-                      BrokenCase{"Elevation", Ele("hoch"), {}},
-                      BrokenCase{"EmptyElevation", QStringLiteral("<ele></ele>"), {}},
                       BrokenCase{"HeartRate", Ext(QStringLiteral("<gpxtpx:hr>-</gpxtpx:hr>")), {}},
                       BrokenCase{"Cadence", Ext(QStringLiteral("<gpxtpx:cad>x</gpxtpx:cad>")), {}},
                       BrokenCase{"Temperature", Ext(QStringLiteral("<gpxtpx:atemp>warm</gpxtpx:atemp>")), {}},
                       BrokenCase{"Clock", Time("2010-01-15Tab:00:00Z"), {}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An elevation that does not read, or one beyond the earth's heights, is no
+// height: the point is read and lies on the line between the heights around
+// it (here midway, by distance).
+TEST_F(GpxReaderTest, AnElevationThatIsNoHeightTakesTheHeightsAroundIt) {
+  for (const char* text : {"hoch", "", "NaN", "inf", "-inf", "1e999", "1e9", "-1e9", "-20000", "9001", "-1001"}) {
+    SCOPED_TRACE(text);
+    MakeFree();
+    const QString points = MeridianPoints({0, 1, 2}, {Ele("100"), Ele(text), Ele("300")});
+    ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), points))).Loaded);
+    ASSERT_EQ(LastSample, 2);
+    EXPECT_EQ(Recording->Altitude[1], 200);
+    EXPECT_EQ(RecordingInfo->MaxAltitude, 300);
+    EXPECT_EQ(RecordingInfo->MinAltitude, 100);
+  }
+  // The heights at the ends of the range are heights.
+  for (const char* text : {"9000", "-1000"}) {
+    SCOPED_TRACE(text);
+    MakeFree();
+    const QString points = MeridianPoints({0, 1, 2}, {Ele("100"), Ele(text), Ele("300")});
+    ASSERT_TRUE(Import(Gpx(Trk(QStringLiteral("A"), points))).Loaded);
+    EXPECT_EQ(Recording->Altitude[1], QByteArray(text).toInt());
+  }
+}
 
 TEST_F(GpxReaderTest, ColourIndexThatIsNoNumberIsSkipped) {
   const QString inner = QStringLiteral("<extensions><qv_coloridx>blau</qv_coloridx></extensions>");

@@ -125,6 +125,43 @@ TEST_F(AltitudeLabelsTest, FloorOffsetShiftsTheLabels) {
   EXPECT_EQ(log_.First(QStringLiteral("800"))->Y, 410 - 8);
 }
 
+// However wide the span of the heights (a file's height of a billion metres
+// kept in a profile), the axis writes at most 1,200 numbers: the set step
+// up to that, a whole multiple of it beyond; the main and the comparison
+// chart alike.
+TEST_F(AltitudeLabelsTest, AWideSpanWritesABoundedNumberOfLabels) {
+  struct Case {
+    int floor, top, step;
+    int labels;     // numbers written
+    int shownStep;  // between two of them
+  } cases[] = {
+      {0, 1400, 200, 8, 200},
+      {-2000, 9000, 10, 1101, 10},
+      {-2000, 10000, 10, 1201, 10},
+      {-2000, 10010, 10, 602, 20},
+      {-1000000000, 1000000000, 10, 1201, 1666670},
+      {-2000, 2147483600, 10, 1201, 1789580},
+  };
+  for (const Case& c : cases) {
+    for (bool compare : {false, true}) {
+      SCOPED_TRACE(testing::Message() << c.floor << ".." << c.top << " by " << c.step << (compare ? " compare" : ""));
+      log_.Clear();
+      Options.AltitudeAxisFloor = c.floor;
+      Options.YScale = c.step;
+      if (compare)
+        DrawCompareAltitudeLabels(context_, *canvas_, 10, 450, 700, c.top);
+      else
+        DrawLabels(c.top);
+      QStringList numbers = log_.Texts();
+      ASSERT_EQ(numbers.takeLast(), QStringLiteral("hm"));
+      ASSERT_EQ(numbers.size(), c.labels);
+      EXPECT_EQ(numbers.first().toLongLong(), c.floor);
+      EXPECT_EQ(numbers[1].toLongLong() - numbers[0].toLongLong(), c.shownStep);
+      EXPECT_GE(numbers.last().toLongLong(), c.top);
+    }
+  }
+}
+
 TEST_F(AltitudeLabelsTest, RightHandNumbersAndAxis) {
   struct Case {
     bool threeD, compare;

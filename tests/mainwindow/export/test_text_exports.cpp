@@ -41,7 +41,7 @@ TEST_F(TextTableTest, SmallRideGivesTheGoldenFile) {
     CreateTextTable(shift);
 
     const QByteArray golden =
-        "Fahrzeit:\tUhrzeit:\tStrecke:\tH\xF6he:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n"
+        "Fahrzeit:\tUhrzeit:\tStrecke:\tH\xF6he:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\tDatenquelle:0\r\n"
         "00:00:00\t10:00:00\t0.00\t500\t0.0\t90\t18.5\t0.0\t0\r\n"
         "00:00:30\t10:00:30\t0.25\t505\t30.0\t120\t18.3\t2.0\t80\r\n"
         "00:01:00\t10:01:00\t0.25\t505\t0.0\t121\t18.0\t0.0\t0\r\n"
@@ -201,7 +201,7 @@ TEST_F(TextTableTest, ATourWithoutTemperatureLeavesTheFieldEmpty) {
        QStringLiteral("10:00:00"));
   form.Command(QStringLiteral("Textdateierstellen1"))->trigger();
   const QByteArray golden =
-      "Fahrzeit:\tUhrzeit:\tStrecke:\tH\xF6he:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n"
+      "Fahrzeit:\tUhrzeit:\tStrecke:\tH\xF6he:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\tDatenquelle:0\r\n"
       "00:00:00\t10:00:00\t0.00\t500\t0.0\t90\t\t0.0\t0\r\n"
       "00:00:30\t10:00:30\t0.25\t505\t30.0\t120\t\t2.0\t80\r\n"
       "00:01:00\t10:01:00\t0.50\t500\t30.0\t125\t\t-2.0\t85\r\n";
@@ -225,7 +225,11 @@ TEST_F(TextTableTest, CorpusPolarRecordingGivesOneLinePerSample) {
   QList<QByteArray> lines = bytes.split('\n');
   lines.removeLast();  // after the last line break
   ASSERT_EQ(lines.size(), 295);
-  for (const QByteArray& line : lines) {
+  // The heading names the source after its nine columns.
+  ASSERT_EQ(lines[0].count('\t'), 9) << lines[0].constData();
+  ASSERT_TRUE(lines[0].endsWith("\tDatenquelle:" + QByteArray::number(Options.DataSourceType) + "\r"))
+      << lines[0].constData();
+  for (const QByteArray& line : lines.mid(1)) {
     ASSERT_TRUE(line.endsWith('\r'));
     ASSERT_EQ(line.count('\t'), 8) << line.constData();
   }

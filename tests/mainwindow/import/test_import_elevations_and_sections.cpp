@@ -1,7 +1,8 @@
 // Files written the way loggers, route planners and this program write them,
 // imported through the dispatcher and stored with "Übernehmen": a point
 // without an elevation takes its height from the points around it (never 0
-// counted as a height), a route keeps the heights of its points, the
+// counted as a height), nor does one beyond the earth's heights or one that
+// does not read, a route keeps the heights of its points, the
 // program's own route export reads back with its heights, and a CDATA
 // section cut short costs no point of the file. Every row keeps the same
 // invariants: the points read, the heights within those the file gave, the
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "formats/gps_given_altitudes.h"
 #include "formats/gpx_writer.h"
 #include "mainwindow/export/gps_export_commands.h"
 #include "model/geo_utils.h"
@@ -17,6 +19,9 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
+#include "render/gdi_compat.h"
+#include "render/profile_chart.h"
+#include "render/render_context.h"
 #include "tour_store_import_test.h"
 
 #include <QFile>
@@ -37,6 +42,7 @@ struct FilePoint {
   double latitude = 0, longitude = 0;
   int seconds = 0;               // from the start
   std::optional<double> metres;  // the elevation written, none without
+  std::optional<QString> text;   // without metres: an elevation that is no height, as written
   QString extra;                 // further elements inside the point
 };
 
@@ -96,6 +102,7 @@ QByteArray GpxTrack(const std::vector<FilePoint>& points, Layout layout) {
   for (const FilePoint& p : points) {
     QStringList tags{QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">").arg(Degrees(p.latitude), Degrees(p.longitude))};
     if (p.metres) tags << QStringLiteral("<ele>%1</ele>").arg(Metres(*p.metres));
+    if (!p.metres && p.text) tags << QStringLiteral("<ele>%1</ele>").arg(*p.text);
     tags << QStringLiteral("<time>%1</time>").arg(Stamp(p.seconds));
     if (!p.extra.isEmpty()) tags << p.extra;
     tags << QStringLiteral("</trkpt>");
@@ -135,6 +142,7 @@ QByteArray TcxActivity(const std::vector<FilePoint>& points, int lapPoints = 0, 
                  "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n")
                  .arg(Stamp(p.seconds), Degrees(p.latitude), Degrees(p.longitude));
     if (p.metres) track += QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(Metres(*p.metres));
+    if (!p.metres && p.text) track += QStringLiteral("<AltitudeMeters>%1</AltitudeMeters>\n").arg(*p.text);
     track += QStringLiteral("</Trackpoint>\n");
   }
   track += QStringLiteral("</Track>\n") + notes.value(lap) + QStringLiteral("\n</Lap>\n");
@@ -151,7 +159,8 @@ QByteArray TcxActivity(const std::vector<FilePoint>& points, int lapPoints = 0, 
 QByteArray KmlDocument(const std::vector<FilePoint>& points, const QString& startNote, const QString& finishNote) {
   QString coordinates;
   for (const FilePoint& p : points)
-    coordinates += QStringLiteral("%1,%2,%3 ").arg(Degrees(p.longitude), Degrees(p.latitude), Metres(*p.metres));
+    coordinates += QStringLiteral("%1,%2,%3 ").arg(Degrees(p.longitude), Degrees(p.latitude),
+                                                   p.metres ? Metres(*p.metres) : p.text.value_or(QString()));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
          "<name>Spaziergang</name>\n<Placemark>\n<name>Start</name>\n<description>" +
          startNote.toUtf8() + "</description>\n<Point><coordinates>" + Degrees(points.front().longitude).toUtf8() +
@@ -383,6 +392,102 @@ TEST_F(ImportElevationsAndSectionsTest, ASectionCutShortCostsNoPoint) {
     ImportAndStore(row);
     EXPECT_LT(RecordingInfo->MaxSpeed, 4.8 * 1.05);
     if (row.timed) EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:08:10"));
+  }
+}
+
+// The numbers written at the left altitude axis of the loaded recording's
+// chart, drawn over distance.
+int AltitudeLabelsDrawn() {
+  RenderContext context;
+  TextLog log;
+  context.Log = &log;
+  DrawProfile2D(context);
+  int labels = 0;
+  for (const TextLogEntry& e : log.Entries()) {
+    bool number = false;
+    e.Text.toLongLong(&number);
+    labels += number && e.X == 40 && e.Align == TA_RIGHT;
+  }
+  return labels;
+}
+
+// The points of a 9.95-km ride, 25 m and 5 s apart, with the elevations a
+// logger gave them; then those of Bad (point, text) written as they are, no
+// heights: beyond the earth's, or numbers that do not read.
+std::vector<FilePoint> WithElevations(const std::function<bool(int)>& given,
+                                      const std::function<std::optional<QString>(int)>& bad) {
+  auto points = Line(399, 25, 5, given);
+  for (int i = 0; i < static_cast<int>(points.size()); ++i) {
+    if (const std::optional<QString> text = bad(i)) {
+      points[i].metres.reset();
+      points[i].text = text;
+    }
+  }
+  return points;
+}
+
+// A height beyond any on earth, or one that does not read, is none: it takes
+// the heights around it, as a missing one does, in every reader; the ride
+// lasts its whole span whatever its heights, and the chart's altitude axis
+// writes a few labels, not one per step over a billion metres.
+TEST_F(ImportElevationsAndSectionsTest, AHeightOffTheEarthOrUnreadableIsNone) {
+  const auto all = [](int) { return true; };
+  const auto none = [](int) { return std::optional<QString>(); };
+  const auto ends = WithElevations(all, [](int i) {
+    return i == 0 ? std::optional<QString>(QStringLiteral("1e9"))
+                  : i == 398 ? std::optional<QString>(QStringLiteral("-1e9")) : std::nullopt;
+  });
+  auto lowLast = WithElevations([](int i) { return i == 0; }, none);
+  lowLast[0].metres = 300;
+  lowLast.back().text = QStringLiteral("-20000");
+  const auto everyFifth = WithElevations(all, [](int i) {
+    return i % 5 == 0 ? std::optional<QString>(QStringLiteral("-10000")) : std::nullopt;
+  });
+  const auto unreadable = WithElevations(all, [](int i) {
+    switch (i) {
+      case 40:
+        return std::optional<QString>(QStringLiteral("NaN"));
+      case 120:
+        return std::optional<QString>(QStringLiteral("inf"));
+      case 250:
+        return std::optional<QString>(QStringLiteral("1e999"));
+      case 398:
+        return std::optional<QString>(QString());
+      default:
+        return std::optional<QString>();
+    }
+  });
+  const Row rows[] = {
+      {"GPX, 300 on the first point, -20000 on the last, none between", QStringLiteral("low.gpx"),
+       GpxTrack(lowLast, Layout::OnePointALine), lowLast},
+      {"GPX, -10000 on every fifth point", QStringLiteral("fifth.gpx"), GpxTrack(everyFifth, Layout::OneElementALine),
+       everyFifth},
+      {"TCX, -10000 on every fifth point", QStringLiteral("fifth.tcx"), TcxActivity(everyFifth), everyFifth},
+      {"GPX, NaN, inf, 1e999 and an empty elevation", QStringLiteral("unreadable.gpx"),
+       GpxTrack(unreadable, Layout::OnePointALine), unreadable},
+      {"GPX on one line, NaN, inf, 1e999 and an empty elevation", QStringLiteral("unreadable2.gpx"),
+       GpxTrack(unreadable, Layout::OneLine), unreadable},
+      {"TCX, NaN, inf, 1e999 and an empty elevation", QStringLiteral("unreadable.tcx"), TcxActivity(unreadable),
+       unreadable},
+      {"GPX, 1e9 on the first point, -1e9 on the last", QStringLiteral("ends.gpx"),
+       GpxTrack(ends, Layout::OnePointALine), ends},
+      {"TCX, 1e9 on the first point, -1e9 on the last", QStringLiteral("ends.tcx"), TcxActivity(ends), ends},
+      {"KML, 1e9 on the first point, -1e9 on the last", QStringLiteral("ends.kml"), KmlDocument(ends, {}, {}), ends,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    ImportAndStore(row);
+    for (int k = 0; k <= LastSample; ++k) {
+      ASSERT_GE(Recording->Altitude[k], kLowestEarthAltitude) << k;
+      ASSERT_LE(Recording->Altitude[k], kHighestEarthAltitude) << k;
+    }
+    // The whole span, 33:10, whatever the heights at its end.
+    if (row.timed) EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:33:10"));
+    const int labels = AltitudeLabelsDrawn();
+    std::cout << "[ figures  ] " << row.name << ": " << labels << " altitude labels\n";
+    EXPECT_GE(labels, 2);
+    EXPECT_LE(labels, 60);
   }
 }
 

@@ -27,8 +27,12 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -193,6 +197,115 @@ TEST_F(MergeAndTextExportTest, TheProgramsTextExportReadsBackWithItsFigures) {
   EXPECT_NEAR(read.MaxSpeed, written.MaxSpeed, 0.05);
   ExpectRideFiguresAgree();
   ExpectStoredAsShown(1);
+}
+
+// The height of row I of a hilly ride: 150 m up and 90 m down over the
+// Count rows, a receiver's 1-2 m of noise on it, as a whole metre.
+int HillyMetres(int i, int count) {
+  const double f = static_cast<double>(i) / (count - 1);
+  const double hill = f < 0.6 ? 150 * f / 0.6 : 150 - 90 * (f - 0.6) / 0.4;
+  static constexpr int kNoise[] = {0, 2, -1, 1, -2, 1, 0, -1, 2, -2};
+  return 400 + static_cast<int>(std::lround(hill)) + kNoise[i % 10];
+}
+
+// A GPX ride of 300 points 20 s and 100 m apart, on those heights.
+QByteArray HillyGpx() {
+  QString points;
+  for (int i = 0; i < 300; ++i)
+    points += QStringLiteral("<trkpt lat=\"%1\" lon=\"11.5\"><ele>%2</ele><time>2026-05-09T%3Z</time></trkpt>\n")
+                  .arg(QString::number(48.1 + i * 0.0009, 'f', 6))
+                  .arg(HillyMetres(i, 300))
+                  .arg(QTime(8, 0).addSecs(i * kRowSeconds).toString(QStringLiteral("hh:mm:ss")));
+  return "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" creator=\"Logger\">\n<trk><name>Hügel</name><trkseg>\n" +
+         points.toUtf8() + "</trkseg></trk>\n</gpx>\n";
+}
+
+// A TRP ride of 200 rows on those heights at 18 km/h.
+QByteArray HillyTrp() {
+  QString trp;
+  for (int i = 0; i < 200; ++i)
+    trp += QStringLiteral("%1,%2,%3,%4,0,185,%5,85,130\r\n")
+               .arg(i == 0 ? 0 : 1)
+               .arg(i == 0 ? QStringLiteral("02.05.2010") : QString(),
+                    QTime(10, 0).addSecs(i * kRowSeconds).toString(QStringLiteral("hh:mm:ss")))
+               .arg(HillyMetres(i, 200))
+               .arg(i * 10);
+  return trp.toLatin1();
+}
+
+// Every rise and every fall of the rows' heights, as a column text of
+// another program counts them.
+std::pair<int, int> EveryStep(const QByteArray& text) {
+  int up = 0, down = 0;
+  std::optional<int> previous;
+  const QList<QByteArray> lines = text.split('\n');
+  for (qsizetype i = 1; i < lines.size(); ++i) {
+    const QList<QByteArray> fields = lines[i].split('\t');
+    if (fields.size() < 4) continue;
+    const int metres = fields[3].toInt();
+    if (previous) {
+      up += std::max(metres - *previous, 0);
+      down += std::max(*previous - metres, 0);
+    }
+    previous = metres;
+  }
+  return {up, down};
+}
+
+// A ride read from a GPS logger's GPX or a TRP file climbs by its source's
+// threshold. Exported as text and read back it shows the climb it showed
+// when it was written; the same rows without the source the export names
+// (another program's "Fahrzeit:" text) count every rise, as before.
+TEST_F(MergeAndTextExportTest, TheProgramsTextExportReadsBackWithItsClimb) {
+  struct Case {
+    const char* name;
+    QString file;
+    QByteArray bytes;
+  } cases[] = {
+      {"GPX ride", QStringLiteral("huegel.gpx"), HillyGpx()},
+      {"TRP ride", QStringLiteral("huegel.trp"), HillyTrp()},
+  };
+  Options.WorkFolder = folder_;
+  int stored = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    ASSERT_TRUE(ImportFile(Write(c.file, c.bytes)));
+    const THRMGenType written = *RecordingInfo;
+    const int source = Options.DataSourceType;
+    Options.ProfileFileName = c.file.left(c.file.indexOf(QLatin1Char('.'))) + QStringLiteral(".kvq");
+    CreateTextTable(false);
+    const QByteArray text = ReadAll(folder_ + QStringLiteral("Exporte/") + ExportFileName(QStringLiteral(".txt")));
+    ASSERT_TRUE(text.startsWith("Fahrzeit:\t"));
+    const auto [everyUp, everyDown] = EveryStep(text);
+    // The rows' noise is what the threshold keeps out of the climb.
+    ASSERT_GT(everyUp, written.Ascent);
+    ASSERT_GT(everyDown, written.Descent);
+
+    MakeFree();
+    ASSERT_TRUE(ImportFile(Write(c.file + QStringLiteral(".txt"), text)));
+    ASSERT_EQ(lastKind_, ImportKind::ColumnText2);
+    std::cout << "[ figures  ] " << c.name << ": written " << written.Ascent << "/" << written.Descent << " m, read "
+              << RecordingInfo->Ascent << "/" << RecordingInfo->Descent << " m (every step " << everyUp << "/"
+              << everyDown << ")\n";
+    EXPECT_EQ(RecordingInfo->Ascent, written.Ascent);
+    EXPECT_EQ(RecordingInfo->Descent, written.Descent);
+    EXPECT_EQ(RecordingInfo->MaxAltitude, written.MaxAltitude);
+    EXPECT_EQ(RecordingInfo->MinAltitude, written.MinAltitude);
+    EXPECT_EQ(int(Options.DataSourceType), source);
+    ExpectRideFiguresAgree();
+    ExpectStoredAsShown(++stored);
+
+    // Without the source named: another program's text.
+    QByteArray other = text;
+    const qsizetype field = other.indexOf("\tDatenquelle:");
+    ASSERT_GT(field, 0);
+    other.remove(field, other.indexOf('\r', field) - field);
+    MakeFree();
+    ASSERT_TRUE(ImportFile(Write(c.file + QStringLiteral(".other.txt"), other)));
+    EXPECT_EQ(RecordingInfo->Ascent, everyUp);
+    EXPECT_EQ(RecordingInfo->Descent, everyDown);
+  }
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <QFile>
 #include "support/test_paths.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
@@ -215,6 +218,53 @@ TEST_F(ImportPcx5FugawiTest, FugawiFiles) {
     } else {
       EXPECT_EQ(Messages(), QStringList{c.samples == -2 ? kConvertFailed : kUnknown});
     }
+  }
+}
+
+// A height beyond any on earth is none in these readers too: it takes the
+// heights around it (the last given one after the last), and the ride lasts
+// its whole span, the point with it included.
+TEST_F(ImportPcx5FugawiTest, AHeightOffTheEarthTakesTheHeightsAroundIt) {
+  QByteArray pcx5 = "H  TN HOCH\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
+  for (int i = 0; i < 20; ++i)
+    pcx5 += QStringLiteral("T  N48%1.0000 E00915.0000 15-JAN-10 10:%1:00 %2\r\n")
+                .arg(i, 2, 10, QLatin1Char('0'))
+                .arg(i == 7 ? 12000 : i == 19 ? -5000 : 500 + i)
+                .toLatin1();
+  std::vector<int> pcx5Heights;
+  for (int i = 0; i < 20; ++i) pcx5Heights.push_back(i == 19 ? 518 : 500 + i);
+  const struct {
+    const char* name;
+    QByteArray text;
+    int kind;
+    std::vector<int> heights;  // of the samples, as read
+    const char* duration;
+  } cases[] = {
+      {"hoch.trk", Pcx5File(pcx5), ImportKind::Pcx5, pcx5Heights, "00:19:00"},
+      {"hoch.fug",
+       "# Header\r\n48.50,9.25,500,20100515,101500,\r\n48.51,9.25,510,20100515,101600,\r\n"
+       "48.52,9.25,1e9,20100515,101700,\r\n48.53,9.25,530,20100515,101800,\r\n"
+       "48.54,9.25,-20000,20100515,101900,\r\n",
+       ImportKind::Fugawi, {500, 510, 520, 530, 530}, "00:04:00"},
+      {"hoch.txt",
+       "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n99999,20100515,101510,11,30\r\n"
+       "102,20100515,101520,12,60\r\n-1000000,20100515,101530,12,90\r\n",
+       ImportKind::FugawiNoGps, {100, 101, 102, 102}, "00:00:30"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ImportFile(Write(QLatin1String(c.name), c.text))) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(lastKind_, c.kind);
+    EXPECT_TRUE(Messages().isEmpty());
+    ASSERT_EQ(LastSample + 1, static_cast<int>(c.heights.size()));
+    for (int k = 0; k <= LastSample; ++k) EXPECT_EQ(Recording->Altitude[k], c.heights[k]) << k;
+    const auto [lowest, highest] = std::minmax_element(c.heights.begin(), c.heights.end());
+    EXPECT_EQ(RecordingInfo->MinAltitude, *lowest);
+    EXPECT_EQ(RecordingInfo->MaxAltitude, *highest);
+    EXPECT_LE(RecordingInfo->Ascent, *highest - c.heights.front());
+    EXPECT_LE(RecordingInfo->Descent, 0);
+    EXPECT_EQ(RecordingInfo->Duration, QLatin1String(c.duration));
+    EXPECT_LE(RecordingInfo->AvgSpeed, RecordingInfo->MaxSpeed + 1e-9);
   }
 }
 

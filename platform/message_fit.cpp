@@ -1,8 +1,10 @@
 #include "platform/message_fit.h"
 
+#include <QFont>
 #include <QFontMetrics>
-#include <QRect>
 #include <QRegularExpression>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -17,9 +19,43 @@ QString Capped(const QString& text, qsizetype length) {
   return text.size() <= length ? text : text.left(length) + QChar(0x2026);
 }
 
+// A line as the box's label wraps it at width: at word boundaries, and
+// inside a word too wide for a row. Where it breaks inside a word an
+// invisible break (U+200B) is put in, so that the label needs no row wider
+// than width and the box grows no wider than its text fits.
+struct WrappedLine {
+  QString Text;
+  int Rows = 1;
+};
+WrappedLine Wrapped(const QString& line, const QFont& font, int width) {
+  if (line.isEmpty()) return {line, 1};
+  QTextLayout layout(line, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  WrappedLine wrapped;
+  wrapped.Rows = 0;
+  qsizetype from = 0;
+  layout.beginLayout();
+  for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+    row.setLineWidth(width);
+    ++wrapped.Rows;
+    const qsizetype end = row.textStart() + row.textLength();
+    wrapped.Text += line.mid(from, end - from);
+    if (end > 0 && end < line.size() && !line[end - 1].isSpace() && !line[end].isSpace())
+      wrapped.Text += QChar(0x200B);
+    from = end;
+  }
+  layout.endLayout();
+  wrapped.Text += line.mid(from);
+  wrapped.Rows = std::max(wrapped.Rows, 1);
+  return wrapped;
+}
+
 }  // namespace
 
-FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int wrapWidth, int maxHeight) {
+FittedMessage FitMessage(const QString& text, const QFont& font, int wrapWidth, int maxHeight) {
+  const QFontMetrics metrics(font);
   static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = text.split(breaks);
   // The separators as written, so that the shown part reads as the original.
@@ -32,10 +68,6 @@ FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int w
 
   const int width = std::max(wrapWidth, 50);
   const int lineHeight = metrics.lineSpacing();
-  const auto rowsHeight = [&](const QString& line) {
-    return line.isEmpty() ? lineHeight
-                          : metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, line).height();
-  };
   // Room for the line that counts the rest.
   const int budget = std::max(maxHeight - 2 * lineHeight, lineHeight);
   QStringList shownLines;
@@ -43,8 +75,9 @@ FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int w
   int height = 0;
   qsizetype kept = 0;
   for (; kept < total; ++kept) {
-    QString line = Capped(lines[kept], kMaxShownLineLength);
-    int rows = rowsHeight(line);
+    const QString line = Capped(lines[kept], kMaxShownLineLength);
+    const WrappedLine wrapped = Wrapped(line, font, width);
+    const int rows = wrapped.Rows * lineHeight;
     if (height + rows > budget) {
       // A line that alone overfills the box is shown elided to one row, so
       // that the box says something of its own.
@@ -57,16 +90,16 @@ FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int w
     }
     cut = cut || line.size() != lines[kept].size();
     anyText = anyText || !line.trimmed().isEmpty();
-    shownLines << line;
+    shownLines << wrapped.Text;
     height += rows;
   }
-  if (kept >= total && !cut) return {text, {}};
-
   QString shown;
   for (qsizetype i = 0; i < shownLines.size(); ++i) {
     if (i > 0) shown += separators.value(i - 1, QStringLiteral("\r\n"));
     shown += shownLines[i];
   }
+  // Nothing left out: the whole text (its closing empty lines as one break).
+  if (kept >= total && !cut) return {shown + (total < lines.size() ? separators.value(total - 1) : QString()), {}};
   const qsizetype rest = total - kept;
   if (rest > 0)
     shown += QStringLiteral("\r\n\r\n%1 und %2 weitere %3 (unter Details)")

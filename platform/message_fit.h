@@ -10,7 +10,9 @@ class QFont;
 
 struct FittedMessage {
   QString Shown;    // the text the box shows
-  QString Details;  // the whole text when Shown leaves lines out, else empty
+  // The whole text when Shown leaves lines out (at most its first 10,000
+  // lines and 200,000 characters, then "…"), else empty.
+  QString Details;
 };
 
 // The text cut to the lines whose height, wrapped at wrapWidth in font as a

@@ -125,6 +125,8 @@ TEST(MessageFit, EveryShapeOfTextFitsTheLabelOfTheBox) {
       {"closing breaks of both kinds", message + QStringLiteral("\r\n\n\r\n\r"), message + QStringLiteral("\r\n"),
        false},
       {"100 empty lines, then text", message + QString(100, QLatin1Char('\n')) + QStringLiteral("Ende"), {}, true},
+      {"100,000 empty lines, then text", message + QString(100000, QLatin1Char('\n')) + QStringLiteral("Ende"), {},
+       true},
       {"20 lines of 900 characters without a space", Unbroken(20, 900), {}, true},
       {"one line of 800 characters without a space", Unbroken(1, 800), {}, false},
       {"one word of a megabyte", QString(1 << 20, QLatin1Char('x')), {}, true},
@@ -143,8 +145,13 @@ TEST(MessageFit, EveryShapeOfTextFitsTheLabelOfTheBox) {
     EXPECT_EQ(read.left(7), c.text.left(7));
     if (c.detailed) {
       EXPECT_TRUE(fitted.Shown.contains(QStringLiteral("(unter Details)")));
-      EXPECT_TRUE(c.text.startsWith(fitted.Details.size() > 200000 ? fitted.Details.chopped(1) : fitted.Details));
-      EXPECT_FALSE(fitted.Details.isEmpty());
+      // The details begin as the text does, and a box shows them at once.
+      QString details = fitted.Details;
+      if (details.size() < c.text.size() && details.endsWith(QChar(0x2026))) details.chop(1);
+      EXPECT_FALSE(details.isEmpty());
+      EXPECT_TRUE(c.text.startsWith(details));
+      EXPECT_LE(details.count(QLatin1Char('\n')), 10000);
+      EXPECT_LE(details.size(), 200000);
     } else {
       EXPECT_TRUE(fitted.Details.isEmpty());
       // Nothing left out but closing empty lines.

@@ -141,5 +141,7 @@ FittedMessage FitMessage(const QString& text, const QFont& font, int wrapWidth, 
                  .arg(QChar(0x2026))
                  .arg(rest)
                  .arg(rest == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"));
+  else
+    shown += QStringLiteral("\r\n\r\n%1 (der ganze Text unter Details)").arg(QChar(0x2026));
   return {shown, DetailsOf(text)};
 }

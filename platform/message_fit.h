@@ -20,5 +20,6 @@ struct FittedMessage {
 // row), stays within maxHeight (at least one line is kept), followed by a
 // line counting the lines left out. Lines are broken by "\r\n", "\r" or
 // "\n"; the empty lines closing a text show as one line break. A single
-// line too long to show is cut as well.
+// line too long to show is cut as well, and the box then says that the
+// whole text is in its details.
 FittedMessage FitMessage(const QString& text, const QFont& font, int wrapWidth, int maxHeight);

@@ -144,7 +144,7 @@ TEST(MessageFit, EveryShapeOfTextFitsTheLabelOfTheBox) {
     read.remove(QChar(0x200B));
     EXPECT_EQ(read.left(7), c.text.left(7));
     if (c.detailed) {
-      EXPECT_TRUE(fitted.Shown.contains(QStringLiteral("(unter Details)")));
+      EXPECT_TRUE(fitted.Shown.endsWith(QStringLiteral("unter Details)"))) << read.right(80).toStdString();
       // The details begin as the text does, and a box shows them at once.
       QString details = fitted.Details;
       if (details.size() < c.text.size() && details.endsWith(QChar(0x2026))) details.chop(1);

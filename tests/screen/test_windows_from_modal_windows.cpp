@@ -884,10 +884,12 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
               "the altitude services",
               [&] { return editor.PopupMenu4->isVisible() && Exposed(editor.PopupMenu4); },
               [&] {
+                // With Shift every row is looked up, not only those at 0 m.
                 UserClick(editor.PopupMenu4, Qt::LeftButton,
                           editor.PopupMenu4
                               ->actionGeometry(ActionNamed(editor.PopupMenu4, QStringLiteral("GeoNamesElevation1")))
-                              .center());
+                              .center(),
+                          Qt::ShiftModifier);
               })
           .Then(
               "the question whether the service may be used",

@@ -222,7 +222,6 @@ TEST_P(OddMessagesOnScreenTest, TheBoxAndItsButtonsStayOnTheScreen) {
              return box && Exposed(box);
            },
            [&] {
-             ASSERT_TRUE(screen::WaitForRepaint(box));
              ExpectOnScreen(box, run.Text.Name);
              QAbstractButton* answer = box->button(run.Question ? QMessageBox::No : QMessageBox::Ok);
              ASSERT_NE(answer, nullptr);

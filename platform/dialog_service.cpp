@@ -76,7 +76,7 @@ void SetFittedText(QMessageBox& box, const QString& text) {
   // The box wraps its text at about half the screen's width, at most 500
   // points; the narrower guess errs on the side of more rows.
   const int wrapWidth = std::min(area.width() / 2, 500) - 80;
-  const FittedMessage fitted = FitMessage(text, QFontMetrics(box.font()), wrapWidth, area.height() / 2);
+  const FittedMessage fitted = FitMessage(text, box.font(), wrapWidth, area.height() / 2);
   box.setText(fitted.Shown);
   if (!fitted.Details.isEmpty()) box.setDetailedText(fitted.Details);
 }

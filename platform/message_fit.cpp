@@ -1,8 +1,9 @@
 #include "platform/message_fit.h"
 
+#include <QFont>
 #include <QFontMetrics>
-#include <QRect>
-#include <QRegularExpression>
+#include <QTextLayout>
+#include <QTextOption>
 
 #include <algorithm>
 
@@ -12,66 +13,135 @@ namespace {
 // details area of megabytes only makes the box slow.
 constexpr qsizetype kMaxShownLineLength = 1000;
 constexpr qsizetype kMaxDetailsLength = 200000;
+constexpr qsizetype kMaxDetailsLines = 10000;
 
 QString Capped(const QString& text, qsizetype length) {
   return text.size() <= length ? text : text.left(length) + QChar(0x2026);
 }
 
+// A line as the box's label wraps it at width: at word boundaries, and
+// inside a word too wide for a row. Where it breaks inside a word an
+// invisible break (U+200B) is put in, so that the label needs no row wider
+// than width and the box grows no wider than its text fits.
+struct WrappedLine {
+  QString Text;
+  int Rows = 1;
+};
+WrappedLine Wrapped(const QString& line, const QFont& font, int width) {
+  if (line.isEmpty()) return {line, 1};
+  QTextLayout layout(line, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  layout.setTextOption(option);
+  WrappedLine wrapped;
+  wrapped.Rows = 0;
+  qsizetype from = 0;
+  layout.beginLayout();
+  for (QTextLine row = layout.createLine(); row.isValid(); row = layout.createLine()) {
+    row.setLineWidth(width);
+    ++wrapped.Rows;
+    const qsizetype end = row.textStart() + row.textLength();
+    wrapped.Text += line.mid(from, end - from);
+    if (end > 0 && end < line.size() && !line[end - 1].isSpace() && !line[end].isSpace())
+      wrapped.Text += QChar(0x200B);
+    from = end;
+  }
+  layout.endLayout();
+  wrapped.Text += line.mid(from);
+  wrapped.Rows = std::max(wrapped.Rows, 1);
+  return wrapped;
+}
+
+bool IsBreak(QChar c) { return c == QLatin1Char('\n') || c == QLatin1Char('\r'); }
+
+// The length of the line break at pos ("\r\n" counts as one break).
+qsizetype BreakLength(const QString& text, qsizetype pos) {
+  return text[pos] == QLatin1Char('\r') && pos + 1 < text.size() && text[pos + 1] == QLatin1Char('\n') ? 2 : 1;
+}
+
+// Where the line starting at pos ends: at its line break, else at end.
+qsizetype LineEnd(const QString& text, qsizetype pos, qsizetype end) {
+  while (pos < end && !IsBreak(text[pos])) ++pos;
+  return pos;
+}
+
+// The lines from pos to end.
+qsizetype LinesFrom(const QString& text, qsizetype pos, qsizetype end) {
+  if (pos >= end) return 0;
+  qsizetype lines = 1;
+  while ((pos = LineEnd(text, pos, end)) < end) {
+    pos += BreakLength(text, pos);
+    ++lines;
+  }
+  return lines;
+}
+
+// The whole text for the details, short of a length or a count of lines
+// that no one reads there.
+QString DetailsOf(const QString& text) {
+  qsizetype pos = 0;
+  for (qsizetype line = 0; line < kMaxDetailsLines && pos < text.size(); ++line) {
+    pos = LineEnd(text, pos, text.size());
+    if (pos < text.size()) pos += BreakLength(text, pos);
+  }
+  const qsizetype length = std::min(pos, kMaxDetailsLength);
+  return length < text.size() ? text.left(length) + QChar(0x2026) : text;
+}
+
 }  // namespace
 
-FittedMessage FitMessage(const QString& text, const QFontMetrics& metrics, int wrapWidth, int maxHeight) {
-  static const QRegularExpression breaks(QStringLiteral("\r\n|\r|\n"));
-  const QStringList lines = text.split(breaks);
-  // The separators as written, so that the shown part reads as the original.
-  QStringList separators;
-  for (auto it = breaks.globalMatch(text); it.hasNext();) separators << it.next().captured();
-
-  // The last line, empty after a closing line break, counts as no line.
-  qsizetype total = lines.size();
-  while (total > 1 && lines[total - 1].isEmpty()) --total;
+FittedMessage FitMessage(const QString& text, const QFont& font, int wrapWidth, int maxHeight) {
+  const QFontMetrics metrics(font);
+  // The empty lines closing the text carry nothing: one line break of them
+  // is kept, as written.
+  qsizetype end = text.size();
+  while (end > 0 && IsBreak(text[end - 1])) --end;
+  const QString closing = end < text.size() ? text.mid(end, BreakLength(text, end)) : QString();
 
   const int width = std::max(wrapWidth, 50);
   const int lineHeight = metrics.lineSpacing();
-  const auto rowsHeight = [&](const QString& line) {
-    return line.isEmpty() ? lineHeight
-                          : metrics.boundingRect(QRect(0, 0, width, 1 << 24), Qt::TextWordWrap, line).height();
-  };
   // Room for the line that counts the rest.
   const int budget = std::max(maxHeight - 2 * lineHeight, lineHeight);
-  QStringList shownLines;
+  QString shown;
+  QString separator;  // the line break before the next line, as written
   bool anyText = false, cut = false;
   int height = 0;
-  qsizetype kept = 0;
-  for (; kept < total; ++kept) {
-    QString line = Capped(lines[kept], kMaxShownLineLength);
-    int rows = rowsHeight(line);
+  qsizetype pos = 0;  // where the next line starts; end once every line is in
+  for (;;) {
+    const qsizetype stop = LineEnd(text, pos, end);
+    const qsizetype next = stop < end ? stop + BreakLength(text, stop) : end;
+    // The line's text up to the length worth showing, one character more
+    // telling that it goes on.
+    const QString line = Capped(text.mid(pos, std::min(stop - pos, kMaxShownLineLength + 1)), kMaxShownLineLength);
+    const WrappedLine wrapped = Wrapped(line, font, width);
+    const int rows = wrapped.Rows * lineHeight;
     if (height + rows > budget) {
       // A line that alone overfills the box is shown elided to one row, so
       // that the box says something of its own.
       if (!anyText) {
-        shownLines << metrics.elidedText(line, Qt::ElideRight, width);
+        shown += separator + metrics.elidedText(line, Qt::ElideRight, width);
         cut = true;
-        ++kept;
+        pos = next;
       }
       break;
     }
-    cut = cut || line.size() != lines[kept].size();
+    cut = cut || line.size() != stop - pos;
     anyText = anyText || !line.trimmed().isEmpty();
-    shownLines << line;
+    shown += separator + wrapped.Text;
     height += rows;
+    pos = next;
+    if (stop >= end) break;
+    separator = text.mid(stop, next - stop);
   }
-  if (kept >= total && !cut) return {text, {}};
-
-  QString shown;
-  for (qsizetype i = 0; i < shownLines.size(); ++i) {
-    if (i > 0) shown += separators.value(i - 1, QStringLiteral("\r\n"));
-    shown += shownLines[i];
-  }
-  const qsizetype rest = total - kept;
+  // Nothing left out: the whole text (its closing empty lines as one break).
+  if (pos >= end && !cut) return {shown + closing, {}};
+  const qsizetype rest = LinesFrom(text, pos, end);
   if (rest > 0)
     shown += QStringLiteral("\r\n\r\n%1 und %2 weitere %3 (unter Details)")
                  .arg(QChar(0x2026))
                  .arg(rest)
                  .arg(rest == 1 ? QStringLiteral("Zeile") : QStringLiteral("Zeilen"));
-  return {shown, Capped(text, kMaxDetailsLength)};
+  else
+    shown += QStringLiteral("\r\n\r\n%1 (der ganze Text unter Details)").arg(QChar(0x2026));
+  return {shown, DetailsOf(text)};
 }

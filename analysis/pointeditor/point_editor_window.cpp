@@ -535,6 +535,7 @@ bool TFormDatenEingabe::TakeOverAndSelect() {
   if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
   int column = ColAltitude;
   const int bad = TakeOverPoints(State, &column);
+  State.TakeOverRefused = bad != 0;
   if (bad == 0) return true;
   SetCurrentCell(bad, column);
   Punktelist->setFocus();
@@ -567,13 +568,27 @@ void TFormDatenEingabe::BitBtn2Click() {
     return;
   }
   if (State.TakenOver) {
+    // Once a take-over was refused, a cell still unreadable no longer holds
+    // the editor open: it ends as the last take-over that worked left it.
+    if (State.TakeOverRefused) {
+      CommitEditor();
+      if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
+      if (!TakeOverReads(State)) {
+        LeaveAsLastTakenOver();
+        return;
+      }
+    }
     if (!Uebernehmen()) return;
     Finish(ResultOk);
     return;
   }
-  LastSample = State.InitialLastSample;
+  LeaveAsLastTakenOver();
+}
+
+void TFormDatenEingabe::LeaveAsLastTakenOver() {
+  LastSample = State.TakeOverKept ? State.KeptLastSample : State.InitialLastSample;
   ReturnToCancelPoint(State.AtCancel);
-  Finish(ResultCancel);
+  Finish(State.TakeOverKept ? ResultOk : ResultCancel);
 }
 
 void TFormDatenEingabe::BitBtn3Click() { MainWindow().ShowHelp(kHelpContext); }
@@ -607,6 +622,10 @@ void TFormDatenEingabe::RxSpeedButton10Click() {
     MainWindow().SetCursor(CursorShape::Default);
   }
   if (manual) LastSample = State.Table.RowCount() - 1;
+  if (done) {
+    State.TakeOverKept = true;
+    State.KeptLastSample = LastSample;
+  }
   Layout().TrackMarkerEnabled = true;
   Layout().LastTrackedRow = -1;
 }

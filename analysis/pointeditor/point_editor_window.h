@@ -96,6 +96,9 @@ class TFormDatenEingabe : public QDialog {
   // The take-over; false when a cell stopped it (that cell is then
   // selected).
   bool Uebernehmen();
+  // Ends the editor as the last good "&Übernehmen" left the recording
+  // (result OK), or as it was opened when none succeeded (result abort).
+  void LeaveAsLastTakenOver();
   // FormClose ran: the editor no longer takes keys.
   bool IsClosed() const { return closed_; }
 

@@ -144,6 +144,10 @@ QString CellRefusedMessage(int row, int column, const QString& text) {
       .arg(what);
 }
 
+bool TakeOverReads(const PointEditorState& state) {
+  return FirstBadCell(state.Table, std::clamp(LastSample, 0, MaxSamples) + 1).Row == 0;
+}
+
 int TakeOverPoints(PointEditorState& state, int* badColumn) {
   if (!Recording || !ImportBuffer || !RecordingInfo) return 0;
   const int last = std::clamp(LastSample, 0, MaxSamples);

@@ -17,6 +17,9 @@ QString CellRefusedMessage(int row, int column, const QString& text);
 // do no harm. Every other column reads any text.
 bool CellTextReads(int column, const QString& text);
 
+// Whether the take-over would read every cell of rows 1 .. LastSample + 1.
+bool TakeOverReads(const PointEditorState& state);
+
 // Takes rows 1 .. LastSample + 1 over, in this order:
 //  1. every cell is checked first: a km or speed that is neither empty nor
 //     a finite number up to a million, an altitude that is neither empty nor

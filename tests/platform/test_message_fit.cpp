@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRect>
 #include <QRegularExpression>
 #include <QStringList>
@@ -29,7 +30,8 @@ int Height(const QString& text, const QFontMetrics& metrics, int width) {
 }  // namespace
 
 TEST(MessageFit, TextsTallerThanTheRoomShowTheirFirstLinesAndCountTheRest) {
-  const QFontMetrics metrics(QGuiApplication::font());
+  const QFont font = QGuiApplication::font();
+  const QFontMetrics metrics(font);
   constexpr int kWidth = 400;
   const int room = 20 * metrics.lineSpacing();
   const QString title = QStringLiteral("\rFolgende Einträge des Archivs wurden übergangen:\r\n");
@@ -47,7 +49,7 @@ TEST(MessageFit, TextsTallerThanTheRoomShowTheirFirstLinesAndCountTheRest) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    const FittedMessage fitted = FitMessage(c.text, metrics, kWidth, room);
+    const FittedMessage fitted = FitMessage(c.text, font, kWidth, room);
     if (!c.cut) {
       EXPECT_EQ(fitted.Shown, c.text);
       EXPECT_TRUE(fitted.Details.isEmpty());
@@ -66,9 +68,9 @@ TEST(MessageFit, TextsTallerThanTheRoomShowTheirFirstLinesAndCountTheRest) {
 }
 
 TEST(MessageFit, TheCountNamesTheLinesLeftOut) {
-  const QFontMetrics metrics(QGuiApplication::font());
+  const QFont font = QGuiApplication::font();
   const QString text = Lines(250);
-  const FittedMessage fitted = FitMessage(text, metrics, 400, 12 * metrics.lineSpacing());
+  const FittedMessage fitted = FitMessage(text, font, 400, 12 * QFontMetrics(font).lineSpacing());
   const QStringList shown = fitted.Shown.split(QStringLiteral("\r\n"));
   ASSERT_GE(shown.size(), 3);
   // The names shown are the first ones, in order, each whole.
@@ -78,4 +80,82 @@ TEST(MessageFit, TheCountNamesTheLinesLeftOut) {
   EXPECT_GT(names, 0);
   EXPECT_EQ(shown.last(),
             QStringLiteral("%1 und %2 weitere Zeilen (unter Details)").arg(QChar(0x2026)).arg(250 - names));
+}
+
+namespace {
+
+// The message box's own label: wrapped, its text selectable.
+QSize LabelSize(const QString& text, int width) {
+  QLabel label;
+  label.setWordWrap(true);
+  label.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::LinksAccessibleByMouse);
+  label.setText(text);
+  return {label.minimumSizeHint().width(), label.heightForWidth(width)};
+}
+
+QString Unbroken(int lines, int length) {
+  QStringList all;
+  for (int i = 0; i < lines; ++i) all << QString(length, QLatin1Char('x'));
+  return all.join(QStringLiteral("\r\n"));
+}
+
+}  // namespace
+
+// Whatever the text, the label of the box needs no more room than the box
+// has: closing line breaks by the thousand, lines that have no place to
+// break, a megabyte in one word.
+TEST(MessageFit, EveryShapeOfTextFitsTheLabelOfTheBox) {
+  const QFont font = QGuiApplication::font();
+  const int spacing = QFontMetrics(font).lineSpacing();
+  constexpr int kWidth = 400;
+  const int room = 20 * spacing;
+  // The label's own margins around its text.
+  const QSize one = LabelSize(QStringLiteral("x"), kWidth);
+  const QSize margins(one.width() - QFontMetrics(font).horizontalAdvance(QLatin1Char('x')), one.height() - spacing);
+  const QString message = QStringLiteral("Meldung");
+  const struct {
+    const char* label;
+    QString text;
+    QString shown;    // the text the box shows, when known
+    bool detailed;    // the whole text in the details
+  } cases[] = {
+      {"60 closing line breaks", message + QString(60, QLatin1Char('\n')), message + QLatin1Char('\n'), false},
+      {"100,000 closing line breaks", message + QString(100000, QLatin1Char('\n')), message + QLatin1Char('\n'),
+       false},
+      {"closing breaks of both kinds", message + QStringLiteral("\r\n\n\r\n\r"), message + QStringLiteral("\r\n"),
+       false},
+      {"100 empty lines, then text", message + QString(100, QLatin1Char('\n')) + QStringLiteral("Ende"), {}, true},
+      {"100,000 empty lines, then text", message + QString(100000, QLatin1Char('\n')) + QStringLiteral("Ende"), {},
+       true},
+      {"20 lines of 900 characters without a space", Unbroken(20, 900), {}, true},
+      {"one line of 800 characters without a space", Unbroken(1, 800), {}, false},
+      {"one word of a megabyte", QString(1 << 20, QLatin1Char('x')), {}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const FittedMessage fitted = FitMessage(c.text, font, kWidth, room);
+    const QSize size = LabelSize(fitted.Shown, kWidth);
+    EXPECT_LE(size.height(), room + margins.height());
+    EXPECT_LE(size.width(), kWidth + margins.width());
+    if (!c.shown.isEmpty()) EXPECT_EQ(fitted.Shown, c.shown);
+    // What the box shows reads as the message does (the breaks put into a
+    // long word are invisible).
+    QString read = fitted.Shown;
+    read.remove(QChar(0x200B));
+    EXPECT_EQ(read.left(7), c.text.left(7));
+    if (c.detailed) {
+      EXPECT_TRUE(fitted.Shown.endsWith(QStringLiteral("unter Details)"))) << read.right(80).toStdString();
+      // The details begin as the text does, and a box shows them at once.
+      QString details = fitted.Details;
+      if (details.size() < c.text.size() && details.endsWith(QChar(0x2026))) details.chop(1);
+      EXPECT_FALSE(details.isEmpty());
+      EXPECT_TRUE(c.text.startsWith(details));
+      EXPECT_LE(details.count(QLatin1Char('\n')), 10000);
+      EXPECT_LE(details.size(), 200000);
+    } else {
+      EXPECT_TRUE(fitted.Details.isEmpty());
+      // Nothing left out but closing empty lines.
+      EXPECT_EQ(read.trimmed(), c.text.trimmed());
+    }
+  }
 }

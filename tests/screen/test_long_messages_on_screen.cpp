@@ -22,6 +22,9 @@
 #include <QScreen>
 #include <QTextEdit>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using screen::Exposed;
@@ -73,16 +76,19 @@ class LongMessagesOnScreenTest : public screen::TourDatabaseScreenFixture {
   }
 };
 
-// What a user sees of the box: inside the screen's free area, its OK too.
+// What a user sees of the box: inside the screen's free area, every one of
+// its buttons too.
 void ExpectOnScreen(QMessageBox* box, const char* when) {
   SCOPED_TRACE(when);
   const QRect area = box->screen()->availableGeometry();
   EXPECT_TRUE(area.contains(box->frameGeometry()))
       << "box " << screen::RectText(box->frameGeometry()) << " on a screen of " << screen::RectText(area);
-  QAbstractButton* ok = box->button(QMessageBox::Ok);
-  ASSERT_NE(ok, nullptr);
-  const QRect shown(ok->mapToGlobal(QPoint(0, 0)), ok->size());
-  EXPECT_TRUE(area.contains(shown)) << "OK at " << screen::RectText(shown);
+  ASSERT_FALSE(box->buttons().isEmpty());
+  for (QAbstractButton* button : box->buttons()) {
+    if (!button->isVisible()) continue;
+    const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+    EXPECT_TRUE(area.contains(shown)) << button->text().toStdString() << " at " << screen::RectText(shown);
+  }
 }
 
 TEST_F(LongMessagesOnScreenTest, TheListOfPassedOverPicturesStaysOnTheScreenWithItsOkInReach) {
@@ -168,5 +174,73 @@ TEST_F(LongMessagesOnScreenTest, TheListOfPassedOverPicturesStaysOnTheScreenWith
   }
   EXPECT_TRUE(told) << seen.join(QStringLiteral(" | ")).toStdString();
 }
+
+// ---- Texts of any shape ---------------------------------------------------
+
+struct OddText {
+  const char* Name;
+  QString Text;
+};
+
+std::vector<OddText> OddTexts() {
+  const QString message = QStringLiteral("Meldung");
+  QStringList unbroken;
+  for (int i = 0; i < 20; ++i) unbroken << QString(900, QLatin1Char('x'));
+  return {
+      {"sixty_closing_line_breaks", message + QString(60, QLatin1Char('\n'))},
+      {"a_hundred_thousand_closing_line_breaks", message + QString(100000, QLatin1Char('\n'))},
+      {"twenty_lines_of_900_characters_without_a_space", unbroken.join(QLatin1Char('\n'))},
+  };
+}
+
+struct OddMessage {
+  OddText Text;
+  bool Question;  // asked with "Ja" and "Nein", else told with OK
+};
+
+std::vector<OddMessage> OddMessages() {
+  std::vector<OddMessage> runs;
+  for (const OddText& text : OddTexts())
+    for (bool question : {false, true}) runs.push_back({text, question});
+  return runs;
+}
+
+class OddMessagesOnScreenTest : public ::testing::TestWithParam<OddMessage> {};
+
+// The box, a message or a question, stands inside the screen with every
+// button in reach whatever the shape of its text, and its answer closes it.
+TEST_P(OddMessagesOnScreenTest, TheBoxAndItsButtonsStayOnTheScreen) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  const OddMessage& run = GetParam();
+  const QString start = run.Text.Text.left(7);
+  QMessageBox* box = nullptr;
+  UserSteps steps;
+  steps.Then(
+           "the box on the screen",
+           [&] {
+             box = ShownBox(start);
+             return box && Exposed(box);
+           },
+           [&] {
+             ExpectOnScreen(box, run.Text.Name);
+             QAbstractButton* answer = box->button(run.Question ? QMessageBox::No : QMessageBox::Ok);
+             ASSERT_NE(answer, nullptr);
+             UserClick(answer);
+           })
+      .Then("the box answered", [&] { return !ShownBox(start); });
+  steps.Start();
+  if (run.Question)
+    EXPECT_EQ(WidgetDialogService()->ask(DialogKind::Question, QStringLiteral("Frage"), run.Text.Text,
+                                         DialogButtons::YesNo),
+              DialogAnswer::No);
+  else
+    WidgetDialogService()->showMessage(DialogKind::Information, QStringLiteral("Information"), run.Text.Text);
+  EXPECT_TRUE(steps.Run()) << "stuck at: " << steps.Pending();
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, OddMessagesOnScreenTest, ::testing::ValuesIn(OddMessages()),
+                         [](const ::testing::TestParamInfo<OddMessage>& info) {
+                           return std::string(info.param.Text.Name) + (info.param.Question ? "_asked" : "_told");
+                         });
 
 }  // namespace

@@ -98,6 +98,19 @@ const WalkSeed kSeeds[] = {
      "point editor left the screen while its loop ran on, and every later command ran inside it (mended with the "
      "map view's modality, as for 20261216)",
      "mnuGPSPreview,Punkte1,Report2"},
+    {7057, 300,
+     "the map view, the point editor and the report only, at 1024x768 (7055 too): after \"&Übernehmen\" refused a "
+     "km cell reading \"s\", \"&Abbruch\", Escape and the close ran the take-over again and the editor could not "
+     "be left (mended: after a refused take-over they end the editor with the last take-over that worked)",
+     "mnuGPSPreview,Punkte1,Report2"},
+    {13004, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over (as 7057)"},
+    {13006, 80,
+     "plain walk at 1024x768: the same, ending with two of the editor's loops still running (as 7057)"},
+    {13013, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over"},
+    {13014, 80, "plain walk at 1400x1000: the point editor that could not be left after a refused take-over"},
+    {13018, 80, "plain walk at 1400x1000: the point editor that could not be left after a refused take-over"},
+    {13027, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over"},
+    {13032, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over"},
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "

@@ -8,14 +8,19 @@
 #include "screen_test.h"
 #include "user_steps.h"
 
+#include "analysis/pointeditor/online_point_commands.h"
 #include "analysis/pointeditor/point_editor_layout.h"
 #include "analysis/pointeditor/point_editor_window.h"
+#include "analysis/pointeditor/point_table_model.h"
 #include "analysis/profiletools/smoothing_editor_window.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/mapview/form_gps_view.h"
 #include "model/advisor_box.h"
 #include "model/command_state.h"
+#include "model/elevation_lookup.h"
+#include "model/elevation_settings.h"
+#include "model/track_points.h"
 #include "platform/dialog_service.h"
 #include "platform/print_service.h"
 #include "render/render_context.h"
@@ -26,6 +31,7 @@
 #include "support/temporary_home.h"
 #include "tourdb/browser/extended_search_dialog.h"
 #include "tourdb/frame/tour_database_state.h"
+#include "tourdb/frame/progress_window.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/map_viewer.h"
 #include "tourdb/reports/report_preview.h"
@@ -41,11 +47,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QWebEngineView>
 
@@ -624,8 +633,50 @@ namespace {
 // The state the point editor is in when the user closes it.
 enum class EditorState {
   Plain,
-  Compact,          // "&Jump" made it the narrow strip (Escape leaves that mode first)
-  UnderTheMapView,  // the map view was opened from inside it
+  Compact,            // "&Jump" made it the narrow strip (Escape leaves that mode first)
+  UnderTheMapView,    // the map view was opened from inside it
+  RefusedTakeOver,    // "&Übernehmen" worked once, then refused a km cell reading "s"
+  CorrectionStopped,  // Escape stopped the web altitude correction
+};
+
+// A web altitude service that answers 333 m for every point, counting the
+// questions.
+class CountingElevations : public ElevationLookup {
+ public:
+  int LookupElevation(int, double, double) override {
+    ++asked;
+    return 333;
+  }
+  int asked = 0;
+};
+
+// The message box shown whose text contains part.
+QMessageBox* ShownBoxWith(const QString& part) {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible() && box->text().contains(part))
+      return box;
+  return nullptr;
+}
+
+// Answers every refusal of a cell the take-over cannot read by its OK, as a
+// user does, and counts them.
+class RefusalAnswerer {
+ public:
+  RefusalAnswerer() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      QMessageBox* box = ShownBoxWith(QStringLiteral("es wurde nichts übernommen"));
+      if (!box || !Exposed(box) || box == answered_) return;
+      answered_ = box;
+      ++count;
+      UserClick(box->button(QMessageBox::Ok));
+    });
+    poll_.start(20);
+  }
+  int count = 0;
+
+ private:
+  QTimer poll_;
+  QPointer<QMessageBox> answered_;
 };
 
 struct EditorClosing {
@@ -665,11 +716,27 @@ class PointEditorClosingOnScreenTest : public EmptyRecordingTest, public ::testi
     Options.ViewEnd = 40.0;
     painter_.DrawTrack(600, 450, nullptr, 0);
     SetDialogService(WidgetDialogService());
+    // The web altitude correction on a service that always answers, with
+    // its pauses between rows.
+    for (int i = 0; i < count; ++i) GPSCoordList.Append(48.05 + 0.15 * i / (count - 1), 11.35, 500);
+    savedElevation_ = ElevationSettings;
+    ElevationSettings.SrtmUrl = QStringLiteral("http://127.0.0.1/");
+    ElevationSettings.UserName = QStringLiteral("kunde");
+    SetElevationLookup(&elevations_);
+    SetEditorExtensions(&online_);
   }
   void TearDown() override {
+    SetEditorExtensions(nullptr);
+    SetElevationLookup(nullptr);
+    ElevationSettings = savedElevation_;
+    GPSCoordList.Clear();
     SetDialogService(nullptr);
     EmptyRecordingTest::TearDown();
   }
+
+  CountingElevations elevations_;
+  OnlinePointCommands online_;
+  TElevationSettings savedElevation_;
 
   TemporaryHome home_;
   FakeMainWindow main_;
@@ -677,7 +744,24 @@ class PointEditorClosingOnScreenTest : public EmptyRecordingTest, public ::testi
   TGPSPaint painter_;
 };
 
-const EditorState kEditorStates[] = {EditorState::Plain, EditorState::Compact, EditorState::UnderTheMapView};
+const EditorState kEditorStates[] = {EditorState::Plain, EditorState::Compact, EditorState::UnderTheMapView,
+                                     EditorState::RefusedTakeOver, EditorState::CorrectionStopped};
+
+// Text typed into a cell of the editor's grid: a click on the cell, then
+// the keys (the first opens the cell's editor).
+void TypeIntoCell(TFormDatenEingabe& editor, int row, int column, const std::vector<Qt::Key>& keys) {
+  const QModelIndex cell = editor.Model->index(row - 1, column);
+  editor.Punktelist->scrollTo(cell);
+  UserClick(editor.Punktelist->viewport(), Qt::LeftButton, editor.Punktelist->visualRect(cell).center());
+  for (Qt::Key key : keys) UserKey(editor.Punktelist, key);
+}
+
+// The action of menu with this object name.
+QAction* ActionNamed(QMenu* menu, const QString& name) {
+  for (QAction* action : menu->actions())
+    if (action->objectName() == name) return action;
+  return nullptr;
+}
 
 std::vector<EditorClosing> AllEditorClosings() {
   std::vector<EditorClosing> runs;
@@ -708,12 +792,20 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
     else
       UserKey(&editor, Qt::Key_Escape);
   };
+  // After the refusal the editor never runs the take-over again: a second
+  // refusal ends the walk through the steps at once.
+  RefusalAnswerer refusals;
+  auto refusedAgain = [&] { return refusals.count > 1; };
   // Left the screen only with its run ended; shown, at the size it took
   // (the strip grows back), where a click finds its buttons.
   auto endedOrShown = [&] {
-    return returned ||
+    return returned || refusedAgain() ||
            (editor.isVisible() && Exposed(&editor) && editor.windowHandle()->geometry().size() == editor.size());
   };
+  QToolButton* takeOver = editor.findChild<QToolButton*>(QStringLiteral("RxSpeedButton10"));
+  ASSERT_NE(takeOver, nullptr);
+  TFormBProgress* progress = nullptr;
+  const double km = Recording->Distance[1];
 
   UserSteps steps;
   steps.Then(
@@ -728,6 +820,14 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
           case EditorState::UnderTheMapView:
             // As the sketch command opens it while the editor runs.
             ShowGpsView(painter_);
+            break;
+          case EditorState::RefusedTakeOver:
+            TypeIntoCell(editor, 3, ColAltitude, {Qt::Key_7, Qt::Key_7, Qt::Key_7});
+            UserClick(takeOver);
+            break;
+          case EditorState::CorrectionStopped:
+            TypeIntoCell(editor, 1, ColAltitude, {});
+            UserKey(editor.Punktelist, Qt::Key_F4);
             break;
         }
       });
@@ -759,14 +859,73 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
           .Then(
               "the map view closed", [&] { return !view || !view->isVisible(); }, closeEditor);
       break;
+    case EditorState::RefusedTakeOver:
+      steps
+          .Then(
+              "the altitude taken over", [] { return Recording->Altitude[2] == 777; },
+              [&] {
+                TypeIntoCell(editor, 2, ColKm, {Qt::Key_S});
+                UserClick(takeOver);
+              })
+          .Then("the refusal answered",
+                [&] { return refusals.count == 1 && !ShownBoxWith(QStringLiteral("es wurde nichts übernommen")); },
+                closeEditor);
+      break;
+    case EditorState::CorrectionStopped:
+      steps
+          .Then(
+              "the cell's menu",
+              [&] { return editor.PopupMenu1->isVisible() && Exposed(editor.PopupMenu1); },
+              [&] {
+                UserClick(editor.PopupMenu1, Qt::LeftButton,
+                          editor.PopupMenu1->actionGeometry(editor.PopupMenu4->menuAction()).center());
+              })
+          .Then(
+              "the altitude services",
+              [&] { return editor.PopupMenu4->isVisible() && Exposed(editor.PopupMenu4); },
+              [&] {
+                // With Shift every row is looked up, not only those at 0 m.
+                UserClick(editor.PopupMenu4, Qt::LeftButton,
+                          editor.PopupMenu4
+                              ->actionGeometry(ActionNamed(editor.PopupMenu4, QStringLiteral("GeoNamesElevation1")))
+                              .center(),
+                          Qt::ShiftModifier);
+              })
+          .Then(
+              "the question whether the service may be used",
+              [] {
+                QMessageBox* box = ShownBoxWith(QStringLiteral("Webservice"));
+                return box && Exposed(box);
+              },
+              [] { UserClick(ShownBoxWith(QStringLiteral("Webservice"))->button(QMessageBox::Yes)); })
+          .Then(
+              "the correction under way",
+              [&] {
+                progress = ShownWindow<TFormBProgress>();
+                return progress && Exposed(progress) && elevations_.asked >= 2;
+              },
+              [&] {
+                // To the window on top that takes keys: the progress window
+                // when it runs modal, else the editor.
+                QWidget* modal = QApplication::activeModalWidget();
+                UserKey(modal ? modal : &editor, Qt::Key_Escape);
+              })
+          .Then(
+              "the correction stopped", [&] { return !ShownWindow<TFormBProgress>() && Exposed(&editor); },
+              [&] {
+                EXPECT_LT(elevations_.asked, 40) << "Escape did not stop the correction";
+                closeEditor();
+              });
+      break;
   }
   steps
       .Then("the editor ended its run or is on the screen", endedOrShown,
             [&] {
-              if (!returned) takeKeyAndClick(&editor);
+              if (!returned && !refusedAgain()) takeKeyAndClick(&editor);
             })
       .Then(
-          "a key and a click taken by the editor, or its run ended", [&] { return returned || taken(); },
+          "a key and a click taken by the editor, or its run ended",
+          [&] { return returned || refusedAgain() || taken(); },
           [&] {
             // The strip shows no "&Abbruch": "&Jump" brings the editor back.
             if (!returned && editor.Layout().Compact)
@@ -774,22 +933,57 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
           })
       .Then(
           "the editor back from the strip, or its run ended",
-          [&] { return returned || (!editor.Layout().Compact && endedOrShown()); },
+          [&] { return returned || refusedAgain() || (!editor.Layout().Compact && endedOrShown()); },
           [&] {
-            if (!returned) UserClick(editor.BitBtn2);
+            if (!returned && !refusedAgain()) UserClick(editor.BitBtn2);
           })
-      .Then("the editor's run ended", [&] { return returned; });
+      .Then("the editor's run ended", [&] { return returned || refusedAgain(); },
+            [&] {
+              // The editor that kept running its take-over is ended here, so
+              // that the test goes on to tell it.
+              if (!returned) editor.done(TFormDatenEingabe::ResultCancel);
+            });
+  // A run that never ends is ended with the steps given up.
+  steps.OnGiveUp([&] {
+    if (!returned) editor.done(TFormDatenEingabe::ResultCancel);
+  });
   steps.Start();
   editor.ShowModal();
   returned = true;
   EXPECT_TRUE(editor.isHidden() || !editor.isVisible());
   EXPECT_TRUE(steps.Run()) << "waited in vain for: " << steps.Pending();
+  if (state == EditorState::RefusedTakeOver) {
+    // Ended as the take-over that worked left the recording, the refused
+    // cell not read, and the refusal shown once.
+    EXPECT_EQ(refusals.count, 1) << "the editor ran its take-over again";
+    EXPECT_EQ(editor.result(), TFormDatenEingabe::ResultOk);
+    EXPECT_EQ(Recording->Altitude[2], 777);
+    EXPECT_EQ(Recording->Distance[1], km);
+  }
+  if (state == EditorState::CorrectionStopped) {
+    EXPECT_GE(elevations_.asked, 2);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(States, PointEditorClosingOnScreenTest, ::testing::ValuesIn(AllEditorClosings()),
                          [](const ::testing::TestParamInfo<EditorClosing>& info) {
-                           const char* state = info.param.State == EditorState::Plain     ? "plain editor"
-                                               : info.param.State == EditorState::Compact ? "editor as a strip"
-                                                                                          : "editor under the map view";
+                           const char* state = "";
+                           switch (info.param.State) {
+                             case EditorState::Plain:
+                               state = "plain editor";
+                               break;
+                             case EditorState::Compact:
+                               state = "editor as a strip";
+                               break;
+                             case EditorState::UnderTheMapView:
+                               state = "editor under the map view";
+                               break;
+                             case EditorState::RefusedTakeOver:
+                               state = "editor after a refused take over";
+                               break;
+                             case EditorState::CorrectionStopped:
+                               state = "editor after a stopped altitude correction";
+                               break;
+                           }
                            return RunName(state, info.param.Close);
                          });

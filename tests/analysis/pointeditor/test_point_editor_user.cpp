@@ -340,6 +340,79 @@ TEST_F(PointEditorUserTest, CancelAfterTakingOverKeepsWhatWasTakenOver) {
   EXPECT_EQ(ImportBuffer->Altitude[0], 300);
 }
 
+// After "&Übernehmen" refused a cell, every way of closing ends the editor
+// with what the last take-over that worked wrote, and asks nothing more.
+TEST_F(PointEditorUserTest, AfterARefusedTakeOverEveryCloseEndsTheEditorWithTheLastGoodTakeOver) {
+  enum class Close { CancelButton, Escape, WindowClose };
+  const struct {
+    const char* label;
+    bool goodTakeOverFirst;
+    Close close;
+  } cases[] = {
+      {"Abbruch after a good take-over", true, Close::CancelButton},
+      {"Escape after a good take-over", true, Close::Escape},
+      {"window close after a good take-over", true, Close::WindowClose},
+      {"Abbruch, no take-over worked", false, Close::CancelButton},
+      {"Escape, no take-over worked", false, Close::Escape},
+      {"window close, no take-over worked", false, Close::WindowClose},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    LoadFull();
+    TFormDatenEingabe& e = OpenEditor();
+    dialogs.messages.clear();
+    if (c.goodTakeOverFirst) {
+      TypeIntoCell(3, ColAltitude, QStringLiteral("777"));
+      ClickButton("RxSpeedButton10");
+      ASSERT_EQ(Recording->Altitude[2], 777);
+      ASSERT_TRUE(dialogs.messages.isEmpty());
+    }
+    TypeIntoCell(4, ColAltitude, QStringLiteral("555"));
+    TypeIntoCell(2, ColKm, QStringLiteral("s"));
+    ClickButton("RxSpeedButton10");
+    ASSERT_EQ(dialogs.messages.size(), 1);
+    ASSERT_TRUE(e.isVisible());
+    // Escape in the grid first moves on to the next control; a few presses
+    // reach the window whatever has the focus.
+    for (int tries = 0; tries < 4 && e.isVisible(); ++tries) {
+      switch (c.close) {
+        case Close::CancelButton:
+          Click(e.BitBtn2);
+          break;
+        case Close::Escape:
+          Key(Qt::Key_Escape);
+          break;
+        case Close::WindowClose:
+          e.close();
+          break;
+      }
+    }
+    EXPECT_FALSE(e.isVisible());
+    EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(e.result(), c.goodTakeOverFirst ? TFormDatenEingabe::ResultOk : TFormDatenEingabe::ResultCancel);
+    EXPECT_EQ(Recording->Altitude[2], c.goodTakeOverFirst ? 777 : 120);
+    EXPECT_EQ(Recording->Altitude[3], 130);
+    EXPECT_EQ(Recording->Distance[1], 1.0);
+    EXPECT_EQ(LastSample, 4);
+  }
+}
+
+// A cell corrected after the refusal is taken over by "&Abbruch" as ever.
+TEST_F(PointEditorUserTest, ACellCorrectedAfterARefusalIsTakenOverByCancel) {
+  LoadFull();
+  TFormDatenEingabe& e = OpenEditor();
+  dialogs.messages.clear();
+  TypeIntoCell(2, ColKm, QStringLiteral("s"));
+  ClickButton("RxSpeedButton10");
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  TypeIntoCell(2, ColKm, QStringLiteral("1,5"));
+  Click(e.BitBtn2);
+  EXPECT_FALSE(e.isVisible());
+  EXPECT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(e.result(), TFormDatenEingabe::ResultOk);
+  EXPECT_DOUBLE_EQ(Recording->Distance[1], 1.5);
+}
+
 // ---- A recording of one sample -------------------------------------------------------------
 
 TEST_F(PointEditorUserTest, ALoadedSingleSampleStaysOne) {

@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/process_alive.h"
 #include "platform/zip_directory.h"
+#include "platform/zip_pulse.h"
 #include "platform/zip_read_device.h"
 
 #include <quazip/quazip.h>
@@ -194,6 +195,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   };
   char buffer[64 * 1024];
   while (problem == ZipProblem::None && !skipped) {
+    ZipPulse();
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) problem = ZipProblem::Damaged;
     if (n <= 0) break;
@@ -265,6 +267,7 @@ qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkH
   verdict.Undecided = true;
   char buffer[64 * 1024];
   for (;;) {
+    ZipPulse();
     // No more than the check asks for before its first verdict.
     const qint64 n =
         in.read(buffer, scan ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, wanted - head.size()));
@@ -661,6 +664,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       break;
     }
     if (!accepted[index]) continue;
+    ZipPulse();
     // The name as the directory holds it whole (the library's current name
     // would be cut at 255 bytes).
     const ZipEntryInfo& entry = directory.entries[qsizetype(index)];
@@ -971,6 +975,7 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
   qint64 done = 0;
   char buffer[64 * 1024];
   for (;;) {
+    ZipPulse();
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;

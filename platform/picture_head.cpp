@@ -269,6 +269,13 @@ qint64 PictureScan::GifRun(const quint8* data, qint64 size) {
   Step step = step_;
   while (at < size && metadata <= kPictureMetadataBytes) {
     if (step == Step::GifBlock) {
+      // Empty extensions (introducer, label, end) three bytes at a time
+      // while the limit is not near.
+      while (size - at >= 3 && data[at] == 0x21 && data[at + 2] == 0 && metadata + 3 <= kPictureMetadataBytes) {
+        metadata += 3;
+        at += 3;
+      }
+      if (at == size) break;
       if (data[at] != 0x21) break;
       ++at;
       step = Step::GifLabel;

@@ -43,6 +43,13 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
   return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
+// Appends to an array that may grow to many megabytes piece by piece: its
+// room doubles, where the array's own growth would copy it again and again.
+void AppendGrowing(QByteArray& bytes, const char* data, qint64 size) {
+  if (bytes.capacity() - bytes.size() < size) bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + size));
+  bytes.append(data, size);
+}
+
 bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
   return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
 }
@@ -210,7 +217,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       continue;
     }
     if (holding)
-      head.append(buffer, int(n));
+      AppendGrowing(head, buffer, n);
     else
       write(buffer, n);
     if (scan) {
@@ -276,7 +283,7 @@ qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkH
     if (scan) {
       verdict = scan->Take(buffer, n, ended);
     } else {
-      head.append(buffer, int(n));
+      AppendGrowing(head, buffer, n);
       if (!ended && head.size() < wanted) continue;
       verdict = checkHead(name, head.left(kZipMaxHeadBytes));
       if (verdict.Scan) {
@@ -1003,7 +1010,7 @@ bool ReadZipMember(const QString& archive, const QString& member, QByteArray& da
   const bool ok = ReadZipMemberStreamed(
       archive, member,
       [&data](const char* piece, qint64 size) {
-        data.append(piece, size);
+        AppendGrowing(data, piece, size);
         return true;
       },
       error, maxSize, problem);

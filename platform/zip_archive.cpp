@@ -80,8 +80,11 @@ struct EntryOutcome {
 // member the verdict passes over is not written at all (skipped, with the
 // reason).
 using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)>;
+// held: where the head is held back, kept from member to member so that
+// its room is taken once (fresh pages for each member of megabytes cost
+// more than inflating them).
 ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 ratioLeft,
-                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome) {
+                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome, QByteArray& held) {
   outcome = EntryOutcome();
   qint64& written = outcome.written;
   QString& reason = outcome.reason;
@@ -99,7 +102,8 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     }
   }
   ZipProblem problem = ZipProblem::None;
-  QByteArray head;
+  QByteArray& head = held;
+  head.resize(0);
   bool judged = !checkHead;
   // The head is held back until the verdict (a scan's up to kZipHoldBytes).
   bool holding = true;
@@ -160,7 +164,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       if (holding && head.size() > std::max(kZipHoldBytes, verdict.HoldBytes)) {
         holding = false;
         write(head.constData(), head.size());
-        head.clear();
+        head.resize(0);
       }
       return;
     }
@@ -183,7 +187,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     judged = true;
     if (!overCaps() && holding) write(head.constData(), head.size());
     holding = false;
-    head.clear();
+    head.resize(0);
   };
   // ended: the whole member is in the head.
   const auto judge = [&](bool ended) {
@@ -663,6 +667,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
 
   QStringList written;  // every file this run wrote, for a refusal
   QSet<QString> listed;
+  QByteArray held;
   qint64 total = 0;
   for (size_t index = 0; index < accepted.size(); ++index) {
     if (!(index == 0 ? zip.goToFirstFile() : zip.goToNextFile())) {
@@ -706,7 +711,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.KindLeft(name)});
     EntryOutcome outcome;
     const ZipProblem problem =
-        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome);
+        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome, held);
     const qint64 bytes = outcome.written;
     const QString& reason = outcome.reason;
     if (outcome.skipped) {

@@ -207,20 +207,34 @@ qint64 PictureScan::JpegRun(const quint8* data, qint64 size) {
     metadata += length + 2;
     at += 3;
     step = Step::JpegMarker;
-    const qint64 body = length - 2;
-    if (metadata > kPictureMetadataBytes || body > size - at) {
-      skip_ = metadata > kPictureMetadataBytes ? body : body - (size - at);
-      at = metadata > kPictureMetadataBytes ? at : size;
-      break;
-    }
-    at += body;
+    if (!PassOver(length - 2, metadata, at, size)) break;
   }
-  if (at == 0) return 0;
+  return EndRun(step, 1, at, metadata);
+}
+
+// Passes over the body of a segment, extension or chunk whose head ends at
+// at: as far as the piece holds it, the rest later. False ends the run: the
+// piece is read, or the metadata broke their limit (where the steps stop
+// before the body).
+bool PictureScan::PassOver(qint64 body, qint64 metadata, qint64& at, qint64 size) {
+  if (metadata <= kPictureMetadataBytes && body <= size - at) {
+    at += body;
+    return true;
+  }
+  skip_ = metadata > kPictureMetadataBytes ? body : body - (size - at);
+  if (metadata <= kPictureMetadataBytes) at = size;
+  return false;
+}
+
+// What a run read, as the steps would have left it: at the step it reached,
+// its bytes passed and its metadata counted.
+qint64 PictureScan::EndRun(Step step, qint64 need, qint64 read, qint64 metadata) {
+  if (read == 0) return 0;
   step_ = step;
-  need_ = 1;
-  pos_ += at;
+  need_ = need;
+  pos_ += read;
   CountMetadata(metadata - head_.MetadataBytes);
-  return at;
+  return read;
 }
 
 // A PNG's chunks after its header as far as the piece holds them whole:
@@ -244,20 +258,9 @@ qint64 PictureScan::PngRun(const quint8* data, qint64 size) {
       metadata += length + 12;
     }
     at += 8;
-    // The steps stop at the chunk that breaks the limit, before its body.
-    if (metadata > kPictureMetadataBytes) break;
-    const qint64 body = length + 4;
-    if (body > size - at) {
-      skip_ = body - (size - at);
-      at = size;
-      break;
-    }
-    at += body;
+    if (!PassOver(length + 4, metadata, at, size)) break;
   }
-  if (at == 0) return 0;
-  pos_ += at;
-  CountMetadata(metadata - head_.MetadataBytes);
-  return at;
+  return EndRun(Step::PngChunk, 8, at, metadata);
 }
 
 // A GIF's extensions as far as the piece holds them: each introducer,
@@ -291,19 +294,9 @@ qint64 PictureScan::GifRun(const quint8* data, qint64 size) {
     ++at;
     metadata += 1 + length;
     step = length == 0 ? Step::GifBlock : Step::GifSubBlock;
-    if (metadata > kPictureMetadataBytes || length > size - at) {
-      skip_ = metadata > kPictureMetadataBytes ? length : length - (size - at);
-      at = metadata > kPictureMetadataBytes ? at : size;
-      break;
-    }
-    at += length;
+    if (!PassOver(length, metadata, at, size)) break;
   }
-  if (at == 0) return 0;
-  step_ = step;
-  need_ = 1;
-  pos_ += at;
-  CountMetadata(metadata - head_.MetadataBytes);
-  return at;
+  return EndRun(step, 1, at, metadata);
 }
 
 void PictureScan::Need(Step step, qint64 bytes) {

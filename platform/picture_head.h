@@ -124,6 +124,8 @@ class PictureScan {
   qint64 JpegRun(const quint8* data, qint64 size);
   qint64 PngRun(const quint8* data, qint64 size);
   qint64 GifRun(const quint8* data, qint64 size);
+  bool PassOver(qint64 body, qint64 metadata, qint64& at, qint64 size);
+  qint64 EndRun(Step step, qint64 need, qint64 read, qint64 metadata);
   void Process();
   void Need(Step step, qint64 bytes);
   void Detect(bool ended);

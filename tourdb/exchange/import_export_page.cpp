@@ -35,6 +35,10 @@
 
 namespace {
 
+// The zip layer's beat while the page waits for it: the page repaints, and
+// no input starts the work again meanwhile.
+void RepaintWhileZipWorks() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+
 QString CountText(int count) { return QString::number(count) + QStringLiteral(" Dateien / "); }
 QString SizeText(qint64 bytes) {
   return QStringLiteral("Gesamtgröße: ") + FormatFloat(QStringLiteral("#,#"), double(bytes / 1024)) +
@@ -332,6 +336,9 @@ void TImportExportPage::Export(bool send) {
   hooks.FolderPrompt = [this] { window_.Dirmissingalarm(); };
   hooks.Progress = Progress();
   MainWindow().SetCursor(CursorShape::PageAnimation);
+  // The finished archive is judged before it replaces the old one: the page
+  // repaints meanwhile.
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   ExportRecordSet(ComboBox2->currentText(), Prevcheck->isChecked(), send, hooks);
   ShowProgressControls(false);
   Label109->clear();
@@ -347,7 +354,7 @@ void TImportExportPage::BImSigClick() {
   const QString archive = Dialogs().chooseOpenFile(QStringLiteral("Signatur einsehen..."), ImportFolderPath(),
                                                    QStringLiteral("zip-Dateien (*.zip)|*.zip"));
   if (archive.isEmpty()) return;
-  ZipPulseScope pulse([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   ViewArchiveSignature(archive, Progress());
   ShowProgressControls(false);
   ClearLabels();
@@ -376,8 +383,8 @@ ImportResult TImportExportPage::BImImportClick() {
   };
   MainWindow().SetCursor(CursorShape::PageAnimation);
   // The page repaints while the archive is judged and its large members
-  // inflate (no input: the work is not to be started again meanwhile).
-  ZipPulseScope pulse([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+  // inflate.
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   const ImportResult result = ImportRecordSet(hooks);
   ShowProgressControls(false);
   ClearLabels();

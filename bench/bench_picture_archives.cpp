@@ -23,7 +23,15 @@
 //    metadata a picture may carry, with nothing written;
 //  - within the pictures' limits, taken by design: 16 JPEGs of almost 16 MB
 //    zero metadata, and 6,000 small JPEGs behind 40 kB of zeros (the maps
-//    and previews of 3,000 tours), as record sets imported.
+//    and previews of 3,000 tours), as record sets imported;
+//  - pictures of one small piece of metadata repeated (support/
+//    metadata_pictures.h): 16 JPEGs of restart markers just within the
+//    metadata a picture may carry, imported and judged by the export's own
+//    check (taken by design), and one picture of each shape just beyond
+//    it, imported (refused with nothing written).
+// A record set is imported as the user imports it: "Importieren" on the
+// import page of the tour database window, whose progress the archive's
+// members drive.
 // For each: accepted or refused, the time, the bytes the process wrote
 // (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
 // the process held before (VmHWM, reset before each case); for the user's
@@ -38,7 +46,9 @@
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "platform/picture_head.h"
 #include "platform/zip_archive.h"
+#include "support/metadata_pictures.h"
 #include "support/profile_files.h"
 #include "support/user_folders.h"
 #include "support/user_pictures.h"
@@ -47,6 +57,7 @@
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 #include "tourdb/exchange/signature.h"
+#include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/tour_record.h"
 #include "ui/pictures/archive_viewer.h"
 
@@ -75,9 +86,10 @@ class SilentDialogs : public DialogService {
   void showMessage(DialogKind, const QString&, const QString& text) override { last = text; }
   DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
-  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return open; }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
   QString last;
+  QString open;  // what the open dialog chooses
 };
 
 QTemporaryDir& Scratch() {
@@ -94,6 +106,13 @@ bool WriteFile(const QString& path, const QByteArray& data) {
 QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The one file in folder (the map a set of one tour brought); empty when
+// there is none or more.
+QString OnlyFileIn(const QString& folder) {
+  const QStringList files = QDir(folder).entryList(QDir::Files);
+  return files.size() == 1 ? QDir(folder).filePath(files.first()) : QString();
 }
 
 // A set of one tour whose map is the picture, exported by the program from
@@ -265,6 +284,22 @@ QString RecordSetOfManyPictures() {
   return RecordSetOf(stream, BenchSize(6000, 200), true);
 }
 
+// Pictures of one piece of metadata repeated: 16 of restart markers just
+// within the metadata a picture may carry (2 in a brief run), or one of a
+// shape just beyond it.
+QString RecordSetOfRestartMarkers() {
+  static const RepeatedDeflate stream =
+      DeflatedPicture(MetadataPictureOf(MetadataShape::JpegRestartMarkers, kPictureMetadataBytes - 20));
+  return RecordSetOf(stream, BenchSize(16, 2));
+}
+QString RecordSetBeyondTheMetadata(MetadataShape shape) {
+  return RecordSetOf(DeflatedPicture(MetadataPictureOf(shape, kPictureMetadataBytes, 1)), 1);
+}
+QString RecordSetOfRestartMarkersBeyond() { return RecordSetBeyondTheMetadata(MetadataShape::JpegRestartMarkers); }
+QString RecordSetOfEmptyCommentsBeyond() { return RecordSetBeyondTheMetadata(MetadataShape::JpegEmptyComments); }
+QString RecordSetOfGifCommentsBeyond() { return RecordSetBeyondTheMetadata(MetadataShape::GifEmptyComments); }
+QString RecordSetOfPngTextBeyond() { return RecordSetBeyondTheMetadata(MetadataShape::PngEmptyText); }
+
 // The drawn maps at full size, built once.
 const QList<UserPicture>& FlatMaps() {
   static const QList<UserPicture> maps = FlatMapsAtFullSize();
@@ -307,6 +342,12 @@ enum class Hostile {
   LooseFillImported,
   SixteenZeroMetadataImported,
   ManyPicturesImported,
+  RestartMarkersImported,
+  RestartMarkersExportCheck,
+  RestartMarkersBeyondImported,
+  EmptyCommentsBeyondImported,
+  GifCommentsBeyondImported,
+  PngTextBeyondImported,
   Count,
 };
 
@@ -314,9 +355,21 @@ bool ZeroMetadataCase(Hostile hostile) {
   return hostile >= Hostile::ZeroMetadataImported && hostile <= Hostile::ZeroMetadataCompileCheck;
 }
 bool FillCase(Hostile hostile) { return hostile >= Hostile::FillImported && hostile <= Hostile::LooseFillImported; }
+// One picture just beyond the metadata a picture may carry.
+bool BeyondMetadataCase(Hostile hostile) {
+  return hostile >= Hostile::RestartMarkersBeyondImported && hostile <= Hostile::PngTextBeyondImported;
+}
 // Archives within the pictures' limits, taken by design.
 bool WithinLimits(Hostile hostile) {
-  return hostile == Hostile::SixteenZeroMetadataImported || hostile == Hostile::ManyPicturesImported;
+  return hostile == Hostile::SixteenZeroMetadataImported || hostile == Hostile::ManyPicturesImported ||
+         hostile == Hostile::RestartMarkersImported || hostile == Hostile::RestartMarkersExportCheck;
+}
+// Record sets imported through the import page.
+bool ImportedCase(Hostile hostile) {
+  return hostile == Hostile::ZeroMetadataImported || hostile == Hostile::FillImported ||
+         hostile == Hostile::LooseFillImported || hostile == Hostile::SixteenZeroMetadataImported ||
+         hostile == Hostile::ManyPicturesImported || hostile == Hostile::RestartMarkersImported ||
+         BeyondMetadataCase(hostile);
 }
 
 // What the refusal of the zero-metadata archives names: the pictures
@@ -360,6 +413,12 @@ void BM_PictureArchive(benchmark::State& state) {
         {"record set, imported: JPEG start and 256 MiB fill (44:1)", RecordSetOfLooseFill},
         {"record set, imported: 16 JPEGs of 16 MB zero metadata", RecordSetOfSixteenZeroMetadata},
         {"record set, imported: 6000 JPEGs of 40 kB zero metadata", RecordSetOfManyPictures},
+        {"record set, imported: 16 JPEGs of 16 MiB - 20 restart markers", RecordSetOfRestartMarkers},
+        {"record set, export's check: 16 JPEGs of 16 MiB - 20 restart markers", RecordSetOfRestartMarkers},
+        {"record set, imported: JPEG of restart markers just beyond 16 MiB", RecordSetOfRestartMarkersBeyond},
+        {"record set, imported: JPEG of empty COM segments just beyond 16 MiB", RecordSetOfEmptyCommentsBeyond},
+        {"record set, imported: GIF of empty comment extensions just beyond 16 MiB", RecordSetOfGifCommentsBeyond},
+        {"record set, imported: PNG of empty tEXt chunks just beyond 16 MiB", RecordSetOfPngTextBeyond},
     };
     static_assert(sizeof cases / sizeof cases[0] == size_t(Hostile::Count));
     figures.name = cases[int(hostile)].what;
@@ -380,17 +439,17 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 resident = ResidentBytes(false);
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
-    if ((which < 2 * pictures && which % 2 == 0) || hostile == Hostile::ZeroMetadataImported ||
-        hostile == Hostile::FillImported || hostile == Hostile::LooseFillImported || WithinLimits(hostile)) {
-      ImportHooks hooks;
-      hooks.TempParent = base + QStringLiteral("unpack");
-      QDir().mkpath(hooks.TempParent);
-      const ImportResult result = ImportRecordSetArchive(archive, QDate(2026, 3, 5), hooks);
+    if ((which < 2 * pictures && which % 2 == 0) || ImportedCase(hostile)) {
+      // "Importieren" on the import page, its open dialog choosing the archive.
+      TFormTourenDaten window;
+      auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+      dialogs.open = archive;
+      const ImportResult result = page ? page->BImImportClick() : ImportResult();
+      dialogs.open.clear();
       figures.peak = ResidentBytes(true) - resident;
       figures.accepted = result.Imported;
       if (figures.accepted && which < 2 * pictures)
-        figures.accepted =
-            FileBytes(Options.MapPictureFolder + QStringLiteral("MI53Karte.jpg")) == UserCase(which / 2).bytes;
+        figures.accepted = FileBytes(OnlyFileIn(Options.MapPictureFolder)) == UserCase(which / 2).bytes;
       figures.answer = dialogs.last;
     } else if (which < 2 * pictures || hostile == Hostile::BmpHeadersOverJunk ||
                hostile == Hostile::ZeroMetadataPlaylist || hostile == Hostile::FillPlaylist) {
@@ -406,7 +465,8 @@ void BM_PictureArchive(benchmark::State& state) {
       figures.accepted = ViewArchiveSignature(archive) == SignatureView::Shown;
       figures.peak = ResidentBytes(true) - resident;
       figures.answer = dialogs.last;
-    } else if (hostile == Hostile::ZeroMetadataExportCheck || hostile == Hostile::FillExportCheck) {
+    } else if (hostile == Hostile::ZeroMetadataExportCheck || hostile == Hostile::FillExportCheck ||
+               hostile == Hostile::RestartMarkersExportCheck) {
       // What the export hands its finished archive to before it replaces
       // the old one.
       figures.answer = RecordSetArchiveImportRefusal(archive);
@@ -439,7 +499,8 @@ void BM_PictureArchive(benchmark::State& state) {
   else if (ZeroMetadataCase(hostile) && !figures.answer.contains(kPicturesTotalRefusal))
     state.SkipWithError("the pictures' declared total did not refuse the archive");
   // Refused from its directory: nothing of the archive is unpacked.
-  else if ((ZeroMetadataCase(hostile) || FillCase(hostile)) && figures.written > 1024 * 1024)
+  else if ((ZeroMetadataCase(hostile) || FillCase(hostile) || BeyondMetadataCase(hostile)) &&
+           figures.written > 1024 * 1024)
     state.SkipWithError("the refused archive wrote more than 1 MB");
 }
 

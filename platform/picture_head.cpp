@@ -1,7 +1,11 @@
 #include "platform/picture_head.h"
 
+#include <QtEndian>
+
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <cstring>
 #include <limits>
 #include <memory>
 
@@ -52,6 +56,41 @@ constexpr qint64 kJpegStrayBytes = 256;
 // fixed codes of up to nine bits a byte, with the block and stream headers.
 HeaderSize DeflatedBound(HeaderSize raw) { return raw + raw / 8 + 5 * (raw / 16383 + 1) + 1024; }
 
+// A frame header's marker (the start of frame of any coding, not the
+// tables that share its range).
+constexpr bool JpegFrameMarker(int marker) {
+  return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+}
+
+// What the byte after a JPEG marker's 0xFF makes of it before the pixel
+// data: more fill, a marker without a length, a segment passed over by its
+// length, or one the steps judge (an escaped 0xFF, start or end of image,
+// a frame, the scan).
+enum class JpegCode : quint8 { Fill, Lengthless, Segment, Judged };
+constexpr std::array<JpegCode, 256> kJpegCodes = [] {
+  std::array<JpegCode, 256> table{};
+  for (int c = 0; c < 256; ++c)
+    table[size_t(c)] = c == 0xFF                               ? JpegCode::Fill
+                       : c == 0x01 || (c >= 0xD0 && c <= 0xD7) ? JpegCode::Lengthless
+                       : c == 0x00 || c == 0xD8 || c == 0xD9 || c == 0xDA || JpegFrameMarker(c)
+                           ? JpegCode::Judged
+                           : JpegCode::Segment;
+  return table;
+}();
+JpegCode JpegCodeKind(quint8 code) { return kJpegCodes[code]; }
+
+// How many of the first most bytes are value, a word at a time.
+qint64 RunOf(const quint8* data, qint64 most, quint8 value) {
+  const quint64 pattern = 0x0101010101010101ULL * value;
+  qint64 n = 0;
+  for (quint64 word = 0; n + 8 <= most; n += 8) {
+    std::memcpy(&word, data + n, 8);
+    if (word != pattern) break;
+  }
+  while (n < most && data[n] == value) ++n;
+  return n;
+}
+
 }  // namespace
 
 void PictureScan::Take(const char* data, qint64 size) {
@@ -77,16 +116,9 @@ void PictureScan::Feed(const char* data, qint64 size) {
       size -= n;
       continue;
     }
-    if (step_ == Step::JpegCode) {
-      // Fill bytes before a marker: a run is passed over at once, and
-      // counts as what stands before the pixel data, up to the byte that
-      // breaks the limit (where the scan stops, in reads of any size).
-      const qint64 most = std::min(size, kPictureMetadataBytes - head_.MetadataBytes + 1);
-      qint64 n = 0;
-      while (n < most && quint8(data[n]) == 0xFF) ++n;
+    if (buffer_.isEmpty()) {
+      const qint64 n = Bulk(reinterpret_cast<const quint8*>(data), size);
       if (n > 0) {
-        CountMetadata(n);
-        pos_ += n;
         data += n;
         size -= n;
         continue;
@@ -101,8 +133,170 @@ void PictureScan::Feed(const char* data, qint64 size) {
       Detect(false);
       continue;
     }
-    if (buffer_.size() >= need_) Process();
+    if (buffer_.size() >= need_) {
+      ++singleSteps_;
+      Process();
+    }
   }
+}
+
+qint64 PictureScan::Bulk(const quint8* data, qint64 size) {
+  switch (step_) {
+    case Step::JpegMarker:
+    case Step::JpegCode:
+      return JpegRun(data, size);
+    case Step::PngChunk:
+      return PngRun(data, size);
+    case Step::GifBlock:
+    case Step::GifLabel:
+    case Step::GifSubBlock:
+      return GifRun(data, size);
+    default:
+      return 0;
+  }
+}
+
+// What stands before a JPEG's frame and scan, as far as the piece holds it
+// whole: fill, markers without a length and segments, counted and passed
+// over as the steps would, up to the same byte where the metadata break
+// their limit. Anything else (stray bytes, the frame, the scan, a length
+// cut by the piece's end) is left to the steps.
+qint64 PictureScan::JpegRun(const quint8* data, qint64 size) {
+  qint64 at = 0;
+  qint64 metadata = head_.MetadataBytes;
+  Step step = step_;
+  while (at < size && metadata <= kPictureMetadataBytes) {
+    if (step == Step::JpegMarker) {
+      // Restart markers four at a time, and segments whole, while the
+      // limit is not near.
+      for (;;) {
+        if (size - at >= 8 && metadata + 8 <= kPictureMetadataBytes &&
+            (qFromLittleEndian<quint64>(data + at) & 0xF8FFF8FFF8FFF8FFULL) == 0xD0FFD0FFD0FFD0FFULL) {
+          metadata += 8;
+          at += 8;
+          continue;
+        }
+        if (size - at < 4 || data[at] != 0xFF || JpegCodeKind(data[at + 1]) != JpegCode::Segment) break;
+        const qint64 length = (qint64(data[at + 2]) << 8) | data[at + 3];
+        if (length < 2 || metadata + length + 2 > kPictureMetadataBytes || length - 2 > size - at - 4) break;
+        metadata += length + 2;
+        at += 2 + length;
+      }
+      if (at == size || data[at] != 0xFF) break;
+      ++at;
+      step = Step::JpegCode;
+      if (at == size) break;
+    }
+    const quint8 code = data[at];
+    const JpegCode kind = JpegCodeKind(code);
+    if (kind == JpegCode::Fill) {
+      const qint64 run = RunOf(data + at, std::min(size - at, kPictureMetadataBytes - metadata + 1), 0xFF);
+      metadata += run;
+      at += run;
+      continue;
+    }
+    if (kind == JpegCode::Lengthless) {
+      metadata += 2;
+      ++at;
+      step = Step::JpegMarker;
+      continue;
+    }
+    if (kind != JpegCode::Segment || size - at < 3) break;
+    const qint64 length = (qint64(data[at + 1]) << 8) | data[at + 2];
+    if (length < 2) break;
+    metadata += length + 2;
+    at += 3;
+    step = Step::JpegMarker;
+    if (!PassOver(length - 2, metadata, at, size)) break;
+  }
+  return EndRun(step, 1, at, metadata);
+}
+
+// Passes over the body of a segment, extension or chunk whose head ends at
+// at: as far as the piece holds it, the rest later. False ends the run: the
+// piece is read, or the metadata broke their limit (where the steps stop
+// before the body).
+bool PictureScan::PassOver(qint64 body, qint64 metadata, qint64& at, qint64 size) {
+  if (metadata <= kPictureMetadataBytes && body <= size - at) {
+    at += body;
+    return true;
+  }
+  skip_ = metadata > kPictureMetadataBytes ? body : body - (size - at);
+  if (metadata <= kPictureMetadataBytes) at = size;
+  return false;
+}
+
+// What a run read, as the steps would have left it: at the step it reached,
+// its bytes passed and its metadata counted.
+qint64 PictureScan::EndRun(Step step, qint64 need, qint64 read, qint64 metadata) {
+  if (read == 0) return 0;
+  step_ = step;
+  need_ = need;
+  pos_ += read;
+  CountMetadata(metadata - head_.MetadataBytes);
+  return read;
+}
+
+// A PNG's chunks after its header as far as the piece holds them whole:
+// metadata counted, image data within what the picture's size holds,
+// passed over as the steps would. The end, image data before the size is
+// known or beyond it, and a damaged chunk are left to the steps.
+qint64 PictureScan::PngRun(const quint8* data, qint64 size) {
+  qint64 at = 0;
+  qint64 metadata = head_.MetadataBytes;
+  while (size - at >= 8 && metadata <= kPictureMetadataBytes) {
+    const quint8* chunk = data + at;
+    const qint64 length = (qint64(chunk[0]) << 24) | (chunk[1] << 16) | (chunk[2] << 8) | chunk[3];
+    const auto letter = [](quint8 c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    if (length > 0x7FFFFFFF || !letter(chunk[4]) || !letter(chunk[5]) || !letter(chunk[6]) || !letter(chunk[7])) break;
+    if (std::memcmp(chunk + 4, "IEND", 4) == 0) break;
+    if (std::memcmp(chunk + 4, "IDAT", 4) == 0) {
+      const qint64 imageData = (HeaderSize(imageData_) + length).Value();
+      if (!head_.Complete || imageData > imageDataLimit_) break;
+      imageData_ = imageData;
+    } else {
+      metadata += length + 12;
+    }
+    at += 8;
+    if (!PassOver(length + 4, metadata, at, size)) break;
+  }
+  return EndRun(Step::PngChunk, 8, at, metadata);
+}
+
+// A GIF's extensions as far as the piece holds them: each introducer,
+// label and sub-block counted and passed over as the steps would. The
+// image descriptor and anything else are left to the steps.
+qint64 PictureScan::GifRun(const quint8* data, qint64 size) {
+  qint64 at = 0;
+  qint64 metadata = head_.MetadataBytes;
+  Step step = step_;
+  while (at < size && metadata <= kPictureMetadataBytes) {
+    if (step == Step::GifBlock) {
+      // Empty extensions (introducer, label, end) three bytes at a time
+      // while the limit is not near.
+      while (size - at >= 3 && data[at] == 0x21 && data[at + 2] == 0 && metadata + 3 <= kPictureMetadataBytes) {
+        metadata += 3;
+        at += 3;
+      }
+      if (at == size) break;
+      if (data[at] != 0x21) break;
+      ++at;
+      step = Step::GifLabel;
+      if (at == size) break;
+    }
+    if (step == Step::GifLabel) {
+      ++at;
+      metadata += 2;
+      step = Step::GifSubBlock;
+      if (at == size || metadata > kPictureMetadataBytes) break;
+    }
+    const qint64 length = data[at];
+    ++at;
+    metadata += 1 + length;
+    step = length == 0 ? Step::GifBlock : Step::GifSubBlock;
+    if (!PassOver(length, metadata, at, size)) break;
+  }
+  return EndRun(step, 1, at, metadata);
 }
 
 void PictureScan::Need(Step step, qint64 bytes) {
@@ -230,7 +424,7 @@ void PictureScan::ProcessJpeg() {
     case Step::JpegCode: {
       buffer_.clear();
       if (byte == 0xFF) {
-        // Fill bytes before a marker (Feed passes runs of them over).
+        // Fill bytes before a marker (runs of them are passed over in bulk).
         CountMetadata(1);
         return;
       }
@@ -265,7 +459,7 @@ void PictureScan::ProcessJpeg() {
         Fail(QStringLiteral("Segment ohne Länge"));
         return;
       }
-      const bool frame = marker_ >= 0xC0 && marker_ <= 0xCF && marker_ != 0xC4 && marker_ != 0xC8 && marker_ != 0xCC;
+      const bool frame = JpegFrameMarker(marker_);
       if (marker_ == 0xDA) {
         if (components_ == 0) {
           Fail(QStringLiteral("Bilddaten vor dem Bildkopf"));

@@ -96,6 +96,10 @@ class PictureScan {
   bool KindKnown() const { return step_ != Step::Signature; }
   qint64 Seen() const { return seen_; }
   bool Ended() const { return ended_; }
+  // The structure's steps taken one at a time (a step's bytes gathered,
+  // then judged); runs of markers, segments, extensions and chunks that
+  // lie whole in a piece are read in bulk and do not count.
+  qint64 SingleSteps() const { return singleSteps_; }
 
  private:
   enum class Step {
@@ -116,6 +120,12 @@ class PictureScan {
     GifImage,
   };
   void Feed(const char* data, qint64 size);
+  qint64 Bulk(const quint8* data, qint64 size);
+  qint64 JpegRun(const quint8* data, qint64 size);
+  qint64 PngRun(const quint8* data, qint64 size);
+  qint64 GifRun(const quint8* data, qint64 size);
+  bool PassOver(qint64 body, qint64 metadata, qint64& at, qint64 size);
+  qint64 EndRun(Step step, qint64 need, qint64 read, qint64 metadata);
   void Process();
   void Need(Step step, qint64 bytes);
   void Detect(bool ended);
@@ -134,6 +144,7 @@ class PictureScan {
   qint64 skip_ = 0;    // bytes to pass over unheld
   qint64 seen_ = 0;
   qint64 pos_ = 0;  // the bytes the steps have read or passed over
+  qint64 singleSteps_ = 0;
   bool ended_ = false;
   // JPEG: the frame's size and components, the current marker.
   qint64 width_ = 0, height_ = 0, components_ = 0;

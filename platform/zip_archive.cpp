@@ -3,6 +3,7 @@
 #include "platform/atomic_file.h"
 #include "platform/process_alive.h"
 #include "platform/zip_directory.h"
+#include "platform/zip_pulse.h"
 #include "platform/zip_read_device.h"
 
 #include <quazip/quazip.h>
@@ -42,6 +43,13 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
   return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
+// Appends to an array that may grow to many megabytes piece by piece: its
+// room doubles, where the array's own growth would copy it again and again.
+void AppendGrowing(QByteArray& bytes, const char* data, qint64 size) {
+  if (bytes.capacity() - bytes.size() < size) bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + size));
+  bytes.append(data, size);
+}
+
 bool ExpandsTooFar(qint64 unpacked, qint64 packed) {
   return unpacked > kZipRatioCheckBytes && unpacked > kZipMaxRatio * packed;
 }
@@ -72,8 +80,11 @@ struct EntryOutcome {
 // member the verdict passes over is not written at all (skipped, with the
 // reason).
 using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)>;
+// held: where the head is held back, kept from member to member so that
+// its room is taken once (fresh pages for each member of megabytes cost
+// more than inflating them).
 ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 ratioLeft,
-                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome) {
+                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome, QByteArray& held) {
   outcome = EntryOutcome();
   qint64& written = outcome.written;
   QString& reason = outcome.reason;
@@ -91,7 +102,8 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     }
   }
   ZipProblem problem = ZipProblem::None;
-  QByteArray head;
+  QByteArray& head = held;
+  head.resize(0);
   bool judged = !checkHead;
   // The head is held back until the verdict (a scan's up to kZipHoldBytes).
   bool holding = true;
@@ -152,7 +164,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       if (holding && head.size() > std::max(kZipHoldBytes, verdict.HoldBytes)) {
         holding = false;
         write(head.constData(), head.size());
-        head.clear();
+        head.resize(0);
       }
       return;
     }
@@ -175,7 +187,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
     judged = true;
     if (!overCaps() && holding) write(head.constData(), head.size());
     holding = false;
-    head.clear();
+    head.resize(0);
   };
   // ended: the whole member is in the head.
   const auto judge = [&](bool ended) {
@@ -194,6 +206,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   };
   char buffer[64 * 1024];
   while (problem == ZipProblem::None && !skipped) {
+    ZipPulse();
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) problem = ZipProblem::Damaged;
     if (n <= 0) break;
@@ -208,7 +221,7 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
       continue;
     }
     if (holding)
-      head.append(buffer, int(n));
+      AppendGrowing(head, buffer, n);
     else
       write(buffer, n);
     if (scan) {
@@ -265,6 +278,7 @@ qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkH
   verdict.Undecided = true;
   char buffer[64 * 1024];
   for (;;) {
+    ZipPulse();
     // No more than the check asks for before its first verdict.
     const qint64 n =
         in.read(buffer, scan ? qint64(sizeof buffer) : std::min<qint64>(sizeof buffer, wanted - head.size()));
@@ -273,7 +287,7 @@ qint64 AccountedByHead(QuaZip& zip, const QString& name, const HeadCheck& checkH
     if (scan) {
       verdict = scan->Take(buffer, n, ended);
     } else {
-      head.append(buffer, int(n));
+      AppendGrowing(head, buffer, n);
       if (!ended && head.size() < wanted) continue;
       verdict = checkHead(name, head.left(kZipMaxHeadBytes));
       if (verdict.Scan) {
@@ -653,6 +667,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
 
   QStringList written;  // every file this run wrote, for a refusal
   QSet<QString> listed;
+  QByteArray held;
   qint64 total = 0;
   for (size_t index = 0; index < accepted.size(); ++index) {
     if (!(index == 0 ? zip.goToFirstFile() : zip.goToNextFile())) {
@@ -661,6 +676,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
       break;
     }
     if (!accepted[index]) continue;
+    ZipPulse();
     // The name as the directory holds it whole (the library's current name
     // would be cut at 255 bytes).
     const ZipEntryInfo& entry = directory.entries[qsizetype(index)];
@@ -695,7 +711,7 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.KindLeft(name)});
     EntryOutcome outcome;
     const ZipProblem problem =
-        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome);
+        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome, held);
     const qint64 bytes = outcome.written;
     const QString& reason = outcome.reason;
     if (outcome.skipped) {
@@ -971,6 +987,7 @@ bool ReadZipMemberStreamed(const QString& archive, const QString& member, const 
   qint64 done = 0;
   char buffer[64 * 1024];
   for (;;) {
+    ZipPulse();
     const qint64 n = in.read(buffer, sizeof buffer);
     if (n < 0) ok = false;
     if (n <= 0) break;
@@ -998,7 +1015,7 @@ bool ReadZipMember(const QString& archive, const QString& member, QByteArray& da
   const bool ok = ReadZipMemberStreamed(
       archive, member,
       [&data](const char* piece, qint64 size) {
-        data.append(piece, size);
+        AppendGrowing(data, piece, size);
         return true;
       },
       error, maxSize, problem);

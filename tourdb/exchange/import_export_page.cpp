@@ -8,6 +8,7 @@
 #include "platform/format_settings.h"
 #include "platform/path_lookup.h"
 #include "platform/shell.h"
+#include "platform/zip_pulse.h"
 #include "render/command_icons.h"
 #include "tourdb/exchange/signature_dialog.h"
 #include "tourdb/frame/help_button.h"
@@ -33,6 +34,10 @@
 #include <cmath>
 
 namespace {
+
+// The zip layer's beat while the page waits for it: the page repaints, and
+// no input starts the work again meanwhile.
+void RepaintWhileZipWorks() { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
 
 QString CountText(int count) { return QString::number(count) + QStringLiteral(" Dateien / "); }
 QString SizeText(qint64 bytes) {
@@ -256,6 +261,15 @@ qint64 TImportExportPage::RemainingSeconds() const {
   return clock_.RemainingSeconds(ProgressBar2->value(), ProgressBar2->minimum(), ProgressBar2->maximum());
 }
 
+void TImportExportPage::ShowZipProgress() {
+  Label109->setText(Label109->fontMetrics().elidedText(QDir::toNativeSeparators(zipFile_), Qt::ElideMiddle, 326));
+  if (ZipBytesTotal == 0) return;
+  const int position = int(Round(double(ZipBytesDone) * 10000.0 / double(ZipBytesTotal))) + 1;
+  ProgressBar2->setValue(qBound(1, position, 10001));
+  MainWindow().SetProgress(qBound(1, position, 10001), 10001);
+  Label123->setText(FormatRemainingTime(RemainingSeconds()));
+}
+
 ZipProgressSink TImportExportPage::Progress() {
   ZipProgressSink sink;
   sink.Start = [this](int count, qint64 total) {
@@ -270,20 +284,20 @@ ZipProgressSink TImportExportPage::Progress() {
     clock_.Start();
     ZipBytesTotal = total;
     ZipBytesDone = 0;
+    zipFile_.clear();
+    zipShown_.invalidate();
     // Escape anywhere cancels the ZIP work.
     qApp->installEventFilter(this);
   };
-  sink.NewFile = [this](const QString& name) {
-    Label109->setText(Label109->fontMetrics().elidedText(QDir::toNativeSeparators(name), Qt::ElideMiddle, 326));
-  };
+  sink.NewFile = [this](const QString& name) { zipFile_ = name; };
   sink.Bytes = [this](qint64 bytes) {
-    QApplication::processEvents();
     ZipBytesDone += bytes;
-    if (ZipBytesTotal != 0) {
-      const int position = int(Round(double(ZipBytesDone) * 10000.0 / double(ZipBytesTotal))) + 1;
-      ProgressBar2->setValue(qBound(1, position, 10001));
-      MainWindow().SetProgress(qBound(1, position, 10001), 10001);
-      Label123->setText(FormatRemainingTime(RemainingSeconds()));
+    // Shown a few times a second, not for each of thousands of small
+    // members: a repaint costs far more than unpacking such a member.
+    if (!zipShown_.isValid() || zipShown_.hasExpired(kZipPulseMilliseconds)) {
+      zipShown_.start();
+      ShowZipProgress();
+      QApplication::processEvents();
     }
     return !cancelled_;
   };
@@ -322,6 +336,9 @@ void TImportExportPage::Export(bool send) {
   hooks.FolderPrompt = [this] { window_.Dirmissingalarm(); };
   hooks.Progress = Progress();
   MainWindow().SetCursor(CursorShape::PageAnimation);
+  // The finished archive is judged before it replaces the old one: the page
+  // repaints meanwhile.
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   ExportRecordSet(ComboBox2->currentText(), Prevcheck->isChecked(), send, hooks);
   ShowProgressControls(false);
   Label109->clear();
@@ -337,6 +354,7 @@ void TImportExportPage::BImSigClick() {
   const QString archive = Dialogs().chooseOpenFile(QStringLiteral("Signatur einsehen..."), ImportFolderPath(),
                                                    QStringLiteral("zip-Dateien (*.zip)|*.zip"));
   if (archive.isEmpty()) return;
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   ViewArchiveSignature(archive, Progress());
   ShowProgressControls(false);
   ClearLabels();
@@ -364,6 +382,9 @@ ImportResult TImportExportPage::BImImportClick() {
     ClearLabels();
   };
   MainWindow().SetCursor(CursorShape::PageAnimation);
+  // The page repaints while the archive is judged and its large members
+  // inflate.
+  ZipPulseScope pulse(RepaintWhileZipWorks);
   const ImportResult result = ImportRecordSet(hooks);
   ShowProgressControls(false);
   ClearLabels();

@@ -8,6 +8,8 @@
 #include "tourdb/exchange/record_set_export.h"
 #include "tourdb/exchange/record_set_import.h"
 
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -91,10 +93,14 @@ class TImportExportPage : public QWidget {
   void Export(bool send);
   void ShowProgressControls(bool visible);
   void ClearLabels();
+  void ShowZipProgress();
 
   TFormTourenDaten& window_;
   bool cancelled_ = false;
   RemainingTimeClock clock_;
+  // The member the ZIP work is at, and since when the page last showed it.
+  QString zipFile_;
+  QElapsedTimer zipShown_;
 };
 
 // The page's creation for the window.

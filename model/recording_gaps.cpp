@@ -30,6 +30,6 @@ int RegularStep(const std::vector<int>& steps, int interval) {
 
 int LongestRunningStep(const std::vector<int>& steps, int interval) {
   const long long usual = static_cast<long long>(MedianStep(steps)) * UsualStepsPerGap;
-  return static_cast<int>(std::min<long long>(
-      std::max<long long>({usual, ShortestGap, RegularStep(steps, interval)}), 2147483647LL));
+  return static_cast<int>(
+      std::min<long long>(std::max<long long>({usual, ShortestGap, RegularStep(steps, interval)}), 2147483647LL));
 }

@@ -156,8 +156,7 @@ std::vector<Point> StopWithHeartRates() {
 std::array<int32_t, 5> ZoneSeconds(const std::vector<Point>& points, std::initializer_list<int> gapsAfter = {}) {
   std::array<int32_t, 5> zones{};
   for (size_t i = 0; i + 1 < points.size(); ++i) {
-    if (std::find(gapsAfter.begin(), gapsAfter.end(), int(i)) != gapsAfter.end() || points[i].heartRate <= 0)
-      continue;
+    if (std::find(gapsAfter.begin(), gapsAfter.end(), int(i)) != gapsAfter.end() || points[i].heartRate <= 0) continue;
     if (const int zone = ZoneOf(points[i].heartRate); zone >= 0)
       zones[size_t(zone)] += points[i + 1].seconds - points[i].seconds;
   }

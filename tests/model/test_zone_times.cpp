@@ -11,13 +11,11 @@
 #include "model/zone_times.h"
 #include "support/empty_import_test.h"
 #include "support/options_guard.h"
+#include "support/zone_and_slope_rides.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <vector>
 
 namespace {
@@ -84,84 +82,7 @@ TEST(ZoneTimes, PausesWithoutSamplesAndSamplesWithoutHeartRateCountInNoZone) {
   EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 39, 46, 0, 0}));
 }
 
-// One point as a device writes it.
-struct Point {
-  int seconds;  // from the start
-  double metres;
-  int heartRate;  // 0: none
-};
-
-constexpr std::array<int32_t, 6> kLimits{120, 140, 141, 155, 156, 165};
-
-int ZoneOf(int heartRate) {
-  const auto& l = kLimits;
-  if (heartRate < l[0]) return 0;
-  if (heartRate <= l[1]) return 1;
-  if (heartRate >= l[2] && heartRate <= l[3]) return 2;
-  if (heartRate >= l[4] && heartRate <= l[5]) return 3;
-  return heartRate > l[5] ? 4 : -1;
-}
-
-// A hike at 10-s points: up to a hut for an hour, the heart rate rising
-// from 112 to 170; 75 minutes in the hut between the two tracks; an hour
-// down at 100 to 125.
-std::vector<Point> HikeWithHutStop() {
-  std::vector<Point> points;
-  double metres = 0;
-  for (int s = 0; s <= 3600; s += 10, metres += 11) points.push_back({s, metres, 112 + 58 * s / 3600});
-  const int back = 3600 + 75 * 60;
-  for (int s = 0; s <= 3600; s += 10, metres += 12) points.push_back({back + s, metres, 100 + (s / 10) % 26});
-  return points;
-}
-
-// A ride at 1-s points with heart rates swinging from 118 to 172; at two
-// stops the bike computer pauses and writes nothing for 270 s and 95 s.
-std::vector<Point> AutoPausedRide() {
-  std::vector<Point> points;
-  int paused = 0;
-  for (int r = 0; r <= 3000; ++r) {
-    if (r == 1000) paused += 270;
-    if (r == 2200) paused += 95;
-    points.push_back({r + paused, 7.5 * r, 145 + int(std::lround(27 * std::sin(2 * std::numbers::pi * r / 700.0)))});
-  }
-  return points;
-}
-
-// The same ride without pauses, its chest strap sending nothing for 600
-// points.
-std::vector<Point> ChestStrapDropOut() {
-  std::vector<Point> points = AutoPausedRide();
-  for (size_t i = 0; i < points.size(); ++i) {
-    points[i].seconds = int(i);
-    if (i >= 1500 && i < 2100) points[i].heartRate = 0;
-  }
-  return points;
-}
-
-// A ride at 1-s points with a red light of 300 s recorded at the same place,
-// the heart rate falling.
-std::vector<Point> StopWithHeartRates() {
-  std::vector<Point> points;
-  double metres = 0;
-  for (int s = 0; s <= 2400; ++s) {
-    const bool standing = s > 1000 && s <= 1300;
-    if (!standing) metres += 7.5;
-    points.push_back({s, metres, standing ? 150 - (s - 1000) / 10 : 125 + (s / 20) % 45});
-  }
-  return points;
-}
-
-// Each point's step to the next in the zone of its heart rate; none for a
-// point without one, nor for the steps after the points given.
-std::array<int32_t, 5> ZoneSeconds(const std::vector<Point>& points, std::initializer_list<int> gapsAfter = {}) {
-  std::array<int32_t, 5> zones{};
-  for (size_t i = 0; i + 1 < points.size(); ++i) {
-    if (std::find(gapsAfter.begin(), gapsAfter.end(), int(i)) != gapsAfter.end() || points[i].heartRate <= 0) continue;
-    if (const int zone = ZoneOf(points[i].heartRate); zone >= 0)
-      zones[size_t(zone)] += points[i + 1].seconds - points[i].seconds;
-  }
-  return zones;
-}
+using namespace zone_rides;
 
 class ZoneTimesOfAnImport : public EmptyImportTest {
  protected:
@@ -181,14 +102,11 @@ class ZoneTimesOfAnImport : public EmptyImportTest {
     GPSCoordList.Clear();
     for (size_t i = 0; i < points.size(); ++i) {
       const int t = 6 * 3600 + points[i].seconds;
-      b.TimeText[i] = QStringLiteral("%1:%2:%3")
-                          .arg(t / 3600, 2, 10, QLatin1Char('0'))
-                          .arg(t / 60 % 60, 2, 10, QLatin1Char('0'))
-                          .arg(t % 60, 2, 10, QLatin1Char('0'));
+      b.TimeText[i] = ClockText(t);
       b.Distance[i] = points[i].metres / 1000.0;
-      b.Altitude[i] = 500;
+      b.Altitude[i] = points[i].altitude;
       b.HeartRate[i] = uint16_t(points[i].heartRate);
-      GPSCoordList.Append(47.3 + points[i].metres / 111120.0, 11.4, 500);
+      GPSCoordList.Append(47.3 + points[i].metres / 111120.0, 11.4, points[i].altitude);
     }
     ImportLastSample = int(points.size()) - 1;
     TransferImportBuffer(true);
@@ -201,14 +119,14 @@ TEST_F(ZoneTimesOfAnImport, ZonesCountTheTimeWithAHeartRate) {
   const std::vector<Point> dropOut = ChestStrapDropOut();
   const std::vector<Point> stop = StopWithHeartRates();
   // The step over the hut is the summit's, in the top zone.
-  ASSERT_EQ(ZoneOf(hike[360].heartRate), 4);
-  ASSERT_EQ(hike[361].seconds - hike[360].seconds, 75 * 60);
+  ASSERT_EQ(ZoneOf(hike[kSummit].heartRate), 4);
+  ASSERT_EQ(hike[kSummit + 1].seconds - hike[kSummit].seconds, 75 * 60);
   const struct {
     const char* name;
     const std::vector<Point>& points;
     std::array<int32_t, 5> expected;
   } rows[] = {
-      {"hike with a hut stop between two tracks", hike, ZoneSeconds(hike, {360})},
+      {"hike with a hut stop between two tracks", hike, ZoneSeconds(hike, {int(kSummit)})},
       {"ride with auto-pauses of 270 s and 95 s", paused, ZoneSeconds(paused, {999, 2199})},
       {"chest strap dropping out for 600 points", dropOut, ZoneSeconds(dropOut)},
       {"red light recorded with heart rates", stop, ZoneSeconds(stop)},
@@ -235,10 +153,7 @@ TEST_F(ZoneTimesOfAnImport, ARideKeptOnlyAtItsClimbsAndKilometresRecountsItsLong
   const int samples = 400;
   for (int i = 0; i < samples; ++i) {
     const int t = 6 * 3600 + 15 * i;
-    b.TimeText[i] = QStringLiteral("%1:%2:%3")
-                        .arg(t / 3600, 2, 10, QLatin1Char('0'))
-                        .arg(t / 60 % 60, 2, 10, QLatin1Char('0'))
-                        .arg(t % 60, 2, 10, QLatin1Char('0'));
+    b.TimeText[i] = ClockText(t);
     b.Distance[i] = 0.025 * i;  // 6 km/h
     b.Altitude[i] = i < 40 ? 300 + i : 340 - (i - 40) / 20;
     b.HeartRate[i] = 130;

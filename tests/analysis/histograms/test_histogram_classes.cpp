@@ -7,6 +7,7 @@
 #include "model/import_finisher.h"
 #include "model/recording.h"
 #include "support/empty_recording_test.h"
+#include "support/zone_and_slope_rides.h"
 
 #include <gtest/gtest.h>
 
@@ -160,54 +161,21 @@ TEST_F(HistogramTest, SlopeAndClimbRateOverSpansOfFiftyMetresAndTwentySeconds) {
   }
 }
 
-// A ride north at 8 m/s up a constant 5 % grade, a point every Step seconds
-// with its height in whole metres, built as an import builds it.
+// The climb at 5 % with a point every Step seconds, built as an import
+// builds it.
 void ImportClimbAtFivePercent(int step) {
+  const std::vector<zone_rides::Point> points = zone_rides::ClimbAtFivePercent(step);
   THRMType& b = *ImportBuffer;
-  int i = 0;
-  for (int s = 0; s <= 1800; s += step, ++i) {
-    const int t = 9 * 3600 + s;
-    b.TimeText[i] = QStringLiteral("%1:%2:%3")
-                        .arg(t / 3600, 2, 10, QLatin1Char('0'))
-                        .arg(t / 60 % 60, 2, 10, QLatin1Char('0'))
-                        .arg(t % 60, 2, 10, QLatin1Char('0'));
-    b.Distance[i] = 0.008 * s;
-    b.Altitude[i] = static_cast<int32_t>(std::lround(400 + 0.4 * s));
+  for (size_t i = 0; i < points.size(); ++i) {
+    b.TimeText[i] = zone_rides::ClockText(9 * 3600 + points[i].seconds);
+    b.Distance[i] = points[i].metres / 1000.0;
+    b.Altitude[i] = points[i].altitude;
     b.Speed[i] = 28.8;
   }
-  ImportLastSample = i - 1;
+  ImportLastSample = int(points.size()) - 1;
   RecordingInfo->StartTime = QStringLiteral("09:00:00");
   Options.PowerCpu = true;
   TransferImportBuffer(true);
-}
-
-// The charts as neighbour samples give them: each pair of neighbours with
-// different times (climb rate) or distances (slope) in its class, shares of
-// all samples, kilometres summed in the samples' order.
-std::array<QList<double>, 3> NeighbourCharts() {
-  const int n = LastSample + 1;
-  std::vector<int64_t> climb(26, 0), slope(26, 0);
-  std::vector<double> km(31, 0.0);
-  const auto round = [](double x) { return int64_t(x > 0 ? x + 0.5 : x < 0 ? x - 0.5 : 0); };
-  for (int j = 1; j < n; ++j) {
-    const int dt = Recording->Seconds[j] - Recording->Seconds[j - 1];
-    const int da = Recording->Altitude[j] - Recording->Altitude[j - 1];
-    if (dt != 0) {
-      const int64_t c = round(da == 0 ? 0.0 : double(da) * 60.0 / dt);
-      if (c >= 0 && c <= 51) ++climb[size_t(c / 2)];
-    }
-    const double dd = Recording->Distance[j] - Recording->Distance[j - 1];
-    if (dd != 0) {
-      const int64_t c = round(double(da) * 100.0 / (dd * 1000.0));
-      if (c >= 0 && c <= 51) ++slope[size_t(c / 2)];
-      if (c + 30 >= 0 && c + 30 <= 61) km[size_t((c + 30) / 2)] += dd;
-    }
-  }
-  std::array<QList<double>, 3> charts;
-  for (const int64_t c : climb) charts[0] << double(c) * 100.0 / n;
-  for (const int64_t c : slope) charts[1] << double(c) * 100.0 / n;
-  for (const double k : km) charts[2] << k;
-  return charts;
 }
 
 TEST_F(HistogramTest, AClimbAtOneSecondPointsShowsItsSlopeAndClimbRate) {
@@ -236,7 +204,7 @@ TEST_F(HistogramTest, AClimbAtOneSecondPointsShowsItsSlopeAndClimbRate) {
 
     if (step == 20) {
       // Points 160 m and 20 s apart: the neighbour samples' charts.
-      const std::array<QList<double>, 3> neighbours = NeighbourCharts();
+      const std::array<QList<double>, 3> neighbours = zone_rides::NeighbourCharts();
       EXPECT_EQ(climb.Values, neighbours[0]);
       EXPECT_EQ(slope.Values, neighbours[1]);
       EXPECT_EQ(perKm.Values, neighbours[2]);

@@ -5,6 +5,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/recording_gaps.h"
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -62,17 +64,13 @@ double RandomFraction(const Random01& random01) {
   return (u >= 0.0 && u < 1.0) ? u : 0.0;
 }
 
-// The step between two samples while the recording runs: the device's
-// interval where the recording has one, else its shortest step. A longer
-// step is a gap, as an auto-pause leaves one.
+// The step between two samples while the recording runs. A longer step is a
+// gap, as an auto-pause leaves one.
 int RegularStep(const TKVQType& r, int last) {
-  if (RecordingInfo && RecordingInfo->Interval > 0) return RecordingInfo->Interval;
-  int shortest = 0;
-  for (int i = 1; i <= last; ++i) {
-    const int d = r.Seconds[i] - r.Seconds[i - 1];
-    if (d > 0 && (shortest == 0 || d < shortest)) shortest = d;
-  }
-  return shortest;
+  std::vector<int> steps;
+  steps.reserve(size_t(std::max(last, 0)));
+  for (int i = 1; i <= last; ++i) steps.push_back(r.Seconds[i] - r.Seconds[i - 1]);
+  return ::RegularStep(steps, RecordingInfo ? RecordingInfo->Interval : 0);
 }
 
 bool AnyDistance(const TKVQType& r, int last) {

@@ -8,6 +8,7 @@
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
+#include "model/zone_times.h"
 #include "platform/dialog_service.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -264,6 +266,11 @@ void TransferImportBuffer(bool rebuild) {
   const int last = ImportLast();
   const bool keepAll = Options.PowerCpu || GPSCoordList.Count() >= 2 || AllDistancesZero(b, last);
 
+  std::vector<int> heartRates, steps;
+  std::vector<double> stepKm;
+  heartRates.reserve(size_t(std::max(last + 1, 0)));
+  steps.reserve(size_t(std::max(last + 1, 0)));
+  stepKm.reserve(size_t(std::max(last + 1, 0)));
   ElapsedSecondsCounter elapsed;
   ClockReader clock;
   int t = last >= 0 ? clock.Read(b.TimeText[0]) : 0;
@@ -315,9 +322,12 @@ void TransferImportBuffer(bool rebuild) {
     if (a > info.MaxAltitude) info.MaxAltitude = a;
     if (a < info.MinAltitude) info.MinAltitude = a;
 
-    AddZoneTime(b.HeartRate[i], duration);
+    heartRates.push_back(b.HeartRate[i]);
+    steps.push_back(duration);
+    stepKm.push_back(i < last ? b.Distance[i + 1] - b.Distance[i] : 0.0);
     t = next;
   }
+  CountZoneTimes(heartRates, steps, stepKm, info.Interval);
   info.Ascent = ClampToInt32(ascent);
   info.Descent = ClampToInt32(descent);
 
@@ -332,10 +342,14 @@ void AccumulateZoneTimes() {
   if (!Recording) return;
   const TKVQType& r = *Recording;
   const int last = std::min<int>(LastSample, MaxSamples);
+  std::vector<int> heartRates, steps;
+  std::vector<double> stepKm;
   for (int i = 0; i <= last; ++i) {
-    const int seconds = i < last ? r.Seconds[i + 1] - r.Seconds[i] : 0;
-    AddZoneTime(r.HeartRate[i], seconds);
+    heartRates.push_back(r.HeartRate[i]);
+    steps.push_back(i < last ? r.Seconds[i + 1] - r.Seconds[i] : 0);
+    stepKm.push_back(i < last ? r.Distance[i + 1] - r.Distance[i] : 0.0);
   }
+  CountZoneTimes(heartRates, steps, stepKm, RecordingInfo ? RecordingInfo->Interval : 0);
 }
 
 void AddZoneTime(int heartRate, int seconds) {

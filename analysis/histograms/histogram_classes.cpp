@@ -167,6 +167,53 @@ HistogramChart Finish(HistogramChart chart, const ClassTable& table, int firstLa
 
 const QColor kMaroon(128, 0, 0);
 
+// Heights come in whole metres: between neighbour samples a metre or none
+// is all a second's ride shows (0 % or 12 % at 8 m a step, 0 or 60 m/min).
+// The slope is taken over at least 50 m, where a metre is one 2-%-class; the
+// climb rate over at least 20 s, where a metre is 3 m/min. Samples that lie
+// this far apart stay pairs of neighbours.
+constexpr double kSlopeSpanKm = 0.05;
+constexpr double kClimbRateSpanSeconds = 20;
+
+// Joins neighbour samples 0..n-1 into spans over which Value (distance or
+// time) changes by at least Least, and calls Take(from, to, steps) for each,
+// Steps being its steps with a change of their own, the samples each
+// neighbour pair stood for. The steps after the last full span join it.
+template <class Value, class Take>
+void WalkSpans(int n, Value value, double least, Take take) {
+  int from = 0;
+  int64_t steps = 0;
+  int spanFrom = -1, spanTo = -1;
+  int64_t spanSteps = 0;
+  double fromValue = n > 0 ? value(0) : 0;
+  double before = fromValue;
+  for (int j = 1; j < n; ++j) {
+    const double v = value(j);
+    if (v != before) ++steps;
+    before = v;
+    // Nothing covered yet: the span starts here, as a neighbour pair
+    // without a change is no pair.
+    if (v == fromValue) {
+      from = j;
+      continue;
+    }
+    if (std::abs(v - fromValue) < least) continue;
+    if (spanTo >= 0) take(spanFrom, spanTo, spanSteps);
+    spanFrom = from;
+    spanTo = j;
+    spanSteps = steps;
+    from = j;
+    fromValue = v;
+    steps = 0;
+  }
+  if (from < n - 1) {
+    if (spanTo < 0) spanFrom = from;
+    spanTo = n - 1;
+    spanSteps += steps;
+  }
+  if (spanTo >= 0) take(spanFrom, spanTo, spanSteps);
+}
+
 }  // namespace
 
 int NextMultipleOfTen(int m) { return m == 0 ? 0 : (m / 10 + 1) * 10; }
@@ -237,14 +284,16 @@ HistogramChart BuildClimbRateHistogram(const HistogramInput& input, bool soft) {
   ClassTable table(26);
   const int n = SampleCount(input);
   const TKVQType* r = input.Samples;
-  for (int j = 1; j < n; ++j) {
-    const int dt = r->Seconds[size_t(j)] - r->Seconds[size_t(j - 1)];
-    if (dt == 0) continue;
-    const int da = r->Altitude[size_t(j)] - r->Altitude[size_t(j - 1)];
-    const double rate = da == 0 ? 0.0 : double(da) * 60.0 / dt;
-    const int64_t c = ClassRound(rate);
-    if (c >= 0 && c <= 51) ++table.Count[size_t(c / 2)];
-  }
+  WalkSpans(
+      n, [r](int i) { return double(r->Seconds[size_t(i)]); }, kClimbRateSpanSeconds,
+      [&](int from, int to, int64_t steps) {
+        const int dt = r->Seconds[size_t(to)] - r->Seconds[size_t(from)];
+        if (dt == 0) return;
+        const int da = r->Altitude[size_t(to)] - r->Altitude[size_t(from)];
+        const double rate = da == 0 ? 0.0 : double(da) * 60.0 / dt;
+        const int64_t c = ClassRound(rate);
+        if (c >= 0 && c <= 51) table.Count[size_t(c / 2)] += steps;
+      });
   chart = Finish(chart, table, 0, 2, true, n);
   for (int k = 0; k < 26; ++k) chart.HiddenValues << double(2 * k * 60);
   return chart;
@@ -277,17 +326,20 @@ HistogramChart BuildSpeedHistogram(const HistogramInput& input, int speedMode, b
 
 namespace {
 
-// Walks the pairs with different distances; Add(c, km) with the rounded slope.
+// Walks the slopes over spans of kSlopeSpanKm; Add(c, km, steps) with the
+// rounded slope, the span's kilometres and its steps with a distance.
 template <class Add>
 inline void WalkSlopes(const HistogramInput& input, Add add) {
   const int n = SampleCount(input);
   const TKVQType* r = input.Samples;
-  for (int j = 1; j < n; ++j) {
-    const double dd = r->Distance[size_t(j)] - r->Distance[size_t(j - 1)];
-    if (dd == 0) continue;
-    const double slope = double(r->Altitude[size_t(j)] - r->Altitude[size_t(j - 1)]) * 100.0 / (dd * 1000.0);
-    add(ClassRound(slope), dd);
-  }
+  WalkSpans(
+      n, [r](int i) { return r->Distance[size_t(i)]; }, kSlopeSpanKm,
+      [&](int from, int to, int64_t steps) {
+        const double dd = r->Distance[size_t(to)] - r->Distance[size_t(from)];
+        if (dd == 0) return;
+        const double slope = double(r->Altitude[size_t(to)] - r->Altitude[size_t(from)]) * 100.0 / (dd * 1000.0);
+        add(ClassRound(slope), dd, steps);
+      });
 }
 
 }  // namespace
@@ -300,8 +352,8 @@ HistogramChart BuildSlopeHistogram(const HistogramInput& input, bool soft) {
   chart.LeftCaption = QStringLiteral("%");
   chart.Colour = Pick(soft, QColor(244, 122, 0), kMaroon);
   ClassTable table(26);
-  WalkSlopes(input, [&](int64_t c, double) {
-    if (c >= 0 && c <= 51) ++table.Count[size_t(c / 2)];
+  WalkSlopes(input, [&](int64_t c, double, int64_t steps) {
+    if (c >= 0 && c <= 51) table.Count[size_t(c / 2)] += steps;
   });
   return Finish(chart, table, 0, 2, true, SampleCount(input));
 }
@@ -317,7 +369,7 @@ HistogramChart BuildSlopePerKmHistogram(const HistogramInput& input, bool soft) 
   ClassTable table(31);
   {
     KmRuns runs(table);
-    WalkSlopes(input, [&](int64_t c, double dd) {
+    WalkSlopes(input, [&](int64_t c, double dd, int64_t) {
       if (c + 30 >= 0 && c + 30 <= 61) runs.Add((c + 30) / 2, dd);
     });
   }

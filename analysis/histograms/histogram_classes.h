@@ -10,14 +10,17 @@
 // - power: width 10 W below a largest power of 210 W, 25 W below 525 W, else
 //   50 W; 21 classes, class 0 from 1 W (0 W counts in none);
 // - cadence: 21 classes of 10 rpm;
-// - climb rate: pairs of neighbour samples with different times, the rate
-//   in m/min rounded half away from zero, 0..51 into 26 classes of 2;
+// - climb rate: the rate in m/min over spans of neighbour samples joined
+//   until they last 20 s (neighbours that lie that far apart stay pairs),
+//   rounded half away from zero, 0..51 into 26 classes of 2; a span counts
+//   for each of its steps between different times;
 // - speed: the truncated speed, width by the peak speed (1, 2, 3, 5, 10 or
 //   50 km/h below 22, 44, 66, 110, 220 and above), 22 classes; mode 1 counts
 //   samples, mode 2 sums the kilometres since the sample before;
-// - slope: pairs with different distances, the slope in % rounded half away
-//   from zero; mode 1 counts 0..51 into 26 classes of 2, mode 2 sums the
-//   kilometres of −30..31 into 31 classes.
+// - slope: the slope in % over spans of neighbour samples joined until they
+//   cover 50 m (as climb rate), rounded half away from zero; mode 1 counts
+//   each step with a distance of its own into the classes 0..51 of 2, mode 2
+//   sums the kilometres of −30..31 into 31 classes.
 // Axis maximum: M rises to RoundHalfAway(value) of each bar above it; the
 // axis takes the next multiple of ten above M (0 stays 0).
 

@@ -4,9 +4,16 @@
 
 #include "analysis/histograms/histogram_classes.h"
 #include "analysis/histograms/histogram_modes.h"
+#include "model/import_finisher.h"
+#include "model/recording.h"
 #include "support/empty_recording_test.h"
+#include "support/zone_and_slope_rides.h"
 
 #include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -109,6 +116,100 @@ TEST_F(HistogramTest, SlopeSkipsEqualDistances) {
   EXPECT_EQ(perKm.LeftCaption, QStringLiteral("km"));
   EXPECT_EQ(HistogramHoverText(perKm, 17, in.Distance), QStringLiteral("Kilometerwert: 0,100 km  ->  50,0 %"));
   EXPECT_EQ(HistogramHoverText(perKm, 17, 0), QStringLiteral("Kilometerwert: 0,100 km  ->  0,0 %"));
+}
+
+TEST_F(HistogramTest, SlopeAndClimbRateOverSpansOfFiftyMetresAndTwentySeconds) {
+  // 1-s samples 8 m apart on a 5 % grade, heights in whole metres; then a
+  // stop of 12 s at the same place, and 3 s more of the climb. Neighbours
+  // give 0 % or 12 %, 0 or 60 m/min.
+  const struct {
+    const char* name;
+    int climbing;  // seconds before the stop
+  } cases[] = {{"a minute's climb", 60}, {"a few seconds' climb", 5}};
+  for (const auto& c : cases) {
+    const int samples = c.climbing + 12 + 3 + 1;
+    HistogramInput in = Input(samples);
+    for (int i = 0; i < samples; ++i) {
+      const int moving = i <= c.climbing ? i : i <= c.climbing + 12 ? c.climbing : i - 12;
+      Recording->Seconds[i] = i;
+      Recording->Distance[i] = 0.008 * moving;
+      Recording->Altitude[i] = static_cast<int32_t>(std::lround(100 + 0.4 * moving));
+    }
+    in.Distance = Recording->Distance[samples - 1];
+    const HistogramChart slope = BuildSlopeHistogram(in, true);
+    const HistogramChart perKm = BuildSlopePerKmHistogram(in, true);
+    const HistogramChart climb = BuildClimbRateHistogram(in, true);
+    // Every step with a distance of its own in the 4-%-class, every
+    // kilometre too; the tail shorter than a span joins the one before.
+    const double moved = (c.climbing + 3) * 100.0 / samples;
+    EXPECT_DOUBLE_EQ(slope.Values[2], moved) << c.name;
+    EXPECT_NEAR(perKm.Values[17], in.Distance, 1e-12) << c.name;
+    // Each step with a time of its own counts once, at the rate of its span.
+    double sum = 0;
+    for (const double v : climb.Values) sum += v;
+    EXPECT_DOUBLE_EQ(sum, (samples - 1) * 100.0 / samples) << c.name;
+    EXPECT_EQ(climb.Values[0], 0.0) << c.name;
+    if (c.climbing == 60) {
+      // Two spans of 20 s climbing 8 m (24 m/min); the tail with the stop
+      // joins the third: 9 m in 35 s.
+      EXPECT_DOUBLE_EQ(climb.Values[12], 40 * 100.0 / samples);
+      EXPECT_DOUBLE_EQ(climb.Values[7], 35 * 100.0 / samples);
+    } else {
+      // One span: 3 m in 20 s.
+      EXPECT_DOUBLE_EQ(climb.Values[4], 20 * 100.0 / samples);
+    }
+  }
+}
+
+// The climb at 5 % with a point every Step seconds, built as an import
+// builds it.
+void ImportClimbAtFivePercent(int step) {
+  const std::vector<zone_rides::Point> points = zone_rides::ClimbAtFivePercent(step);
+  THRMType& b = *ImportBuffer;
+  for (size_t i = 0; i < points.size(); ++i) {
+    b.TimeText[i] = zone_rides::ClockText(9 * 3600 + points[i].seconds);
+    b.Distance[i] = points[i].metres / 1000.0;
+    b.Altitude[i] = points[i].altitude;
+    b.Speed[i] = 28.8;
+  }
+  ImportLastSample = int(points.size()) - 1;
+  RecordingInfo->StartTime = QStringLiteral("09:00:00");
+  Options.PowerCpu = true;
+  TransferImportBuffer(true);
+}
+
+TEST_F(HistogramTest, AClimbAtOneSecondPointsShowsItsSlopeAndClimbRate) {
+  for (const int step : {1, 20}) {
+    SCOPED_TRACE(step);
+    MakeFree();
+    ImportClimbAtFivePercent(step);
+    ASSERT_EQ(LastSample, 1800 / step);
+    HistogramInput in = Input(LastSample + 1);
+    in.Distance = Recording->Distance[LastSample];
+    const HistogramChart climb = BuildClimbRateHistogram(in, true);
+    const HistogramChart slope = BuildSlopeHistogram(in, true);
+    const HistogramChart perKm = BuildSlopePerKmHistogram(in, true);
+
+    // The 4-%-class holds every step and kilometre, the climb rate of 24
+    // m/min (0,4 m/s) every step; nothing at 0.
+    const double steps = LastSample * 100.0 / (LastSample + 1);
+    EXPECT_EQ(slope.Labels[2], QStringLiteral("4"));
+    EXPECT_DOUBLE_EQ(slope.Values[2], steps);
+    EXPECT_EQ(perKm.Labels[17], QStringLiteral("4"));
+    EXPECT_NEAR(perKm.Values[17], in.Distance, 1e-9);
+    EXPECT_EQ(climb.Labels[12], QStringLiteral("24"));
+    EXPECT_DOUBLE_EQ(climb.Values[12], steps);
+    EXPECT_EQ(climb.Values[0], 0.0);
+    EXPECT_EQ(slope.Values[0], 0.0);
+
+    if (step == 20) {
+      // Points 160 m and 20 s apart: the neighbour samples' charts.
+      const std::array<QList<double>, 3> neighbours = zone_rides::NeighbourCharts();
+      EXPECT_EQ(climb.Values, neighbours[0]);
+      EXPECT_EQ(slope.Values, neighbours[1]);
+      EXPECT_EQ(perKm.Values, neighbours[2]);
+    }
+  }
 }
 
 TEST_F(HistogramTest, SpeedClassEdges) {

@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
+#include "model/export_folder.h"
 #include "model/file_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -352,6 +353,8 @@ bool OfferSaveClipboard(const QStringList& Lines) {
                                    "Sollen Sie die Klemmbrettdaten gesichert werden?"),
                     DialogButtons::YesNo);
   if (answer != DialogAnswer::Yes) return false;
+  // The dialog starts in the export folder only when it exists.
+  MakeProgramExportFolder();
   const QString proposal = IncludeBackslash(IncludeBackslash(Options.WorkFolder) + QStringLiteral("Exporte")) +
                            QStringLiteral("Klemmbrett_") + DatedFileName(QString());
   QString chosen = Dialogs().chooseSaveFile(QStringLiteral("Klemmbrettdaten speichern..."), proposal,

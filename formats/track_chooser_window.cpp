@@ -2,10 +2,12 @@
 
 #include "formats/xml_text.h"
 
+#include "model/main_window_services.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_run.h"
 #include "render/image_lists.h"
 
 #include <QAction>
@@ -16,13 +18,11 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 #include <QStyledItemDelegate>
-#include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -414,16 +414,9 @@ int TFormGPSRo::ShowModal() {
 }
 
 void TFormGPSRo::PlaceBelowPageBar() {
-  QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-  if (!owner) return;
-  auto* pageBar = owner->findChild<QWidget*>(QStringLiteral("Speedbar2"));
-  if (!pageBar) return;
-  bool mainBarLeft = false;
-  auto* mainWindow = qobject_cast<QMainWindow*>(owner);
-  auto* mainBar = owner->findChild<QToolBar*>(QStringLiteral("SpeedBar1"));
-  if (mainWindow && mainBar && mainBar->isVisible())
-    mainBarLeft = mainWindow->toolBarArea(mainBar) == Qt::LeftToolBarArea;
-  move(pageBar->mapToGlobal(QPoint(mainBarLeft ? pageBar->width() : 0, pageBar->height())));
+  QPoint mainTopLeft;
+  QPoint belowPageCounter;
+  if (MainWindow().GetToolWindowAnchors(mainTopLeft, belowPageCounter)) PlaceAtAnchor(*this, belowPageCounter);
 }
 
 void TFormGPSRo::showEvent(QShowEvent* event) {

@@ -7,3 +7,8 @@
 // "Exporte" in the work folder, with its trailing separator; empty without a
 // work folder.
 QString ProgramExportFolder();
+
+// Makes the export folder when it is missing (a fresh installation has
+// none): a file dialog started there would otherwise open elsewhere. False
+// without a work folder or when it cannot be made.
+bool MakeProgramExportFolder();

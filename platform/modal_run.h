@@ -133,6 +133,15 @@ inline void PlaceWhenShown(QWidget& window, std::function<void(QWidget&)> place)
   new PlacementOnShow(window, std::move(place));
 }
 
+// Puts a window's top-left corner at the point its opener names (below the
+// main window's page counter, at the main window's corner) and keeps it
+// inside the screen by the size it has when shown: an opener standing near
+// the screen's edge, or partly off it, would push the window out.
+inline void PlaceAtAnchor(QWidget& window, QPoint anchor) {
+  window.move(anchor);
+  PlaceWhenShown(window, KeepInsideScreen);
+}
+
 // Restores a placement kept by saveGeometry() (the window's last showing)
 // and keeps the window inside the screen when it is shown: a placement left
 // on a larger screen, or by a window that took another size after it was

@@ -3,6 +3,8 @@
 #include "platform/dialog_service.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QPainter>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -78,5 +80,29 @@ bool DefaultPrinterOrTell() {
   Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
                         QStringLiteral("Es ist kein Standard Drucker definiert.\n\n"
                                        "Bitte installieren sie einen Drucker bevor sie den Report nutzen."));
+  return false;
+}
+
+bool PrinterHasDestination(const QPrinter& printer) {
+  if (!printer.outputFileName().isEmpty()) return true;
+  return printer.outputFormat() == QPrinter::NativeFormat && !printer.printerName().isEmpty();
+}
+
+QString NothingPrintedText(const QPrinter& printer) {
+  QString text = QStringLiteral("Es wurde nichts gedruckt: ");
+  if (!PrinterHasDestination(printer))
+    return text + QStringLiteral(
+                      "Es ist weder ein Drucker noch eine Datei gewählt.\n\n"
+                      "Bitte wählen Sie unter \"Druckereinstellung...\" einen Drucker oder den Druck in eine Datei.");
+  if (!printer.outputFileName().isEmpty())
+    return text + QStringLiteral("Die Datei ") + QDir::toNativeSeparators(printer.outputFileName()) +
+           QStringLiteral(" konnte nicht angelegt werden.");
+  return text + QStringLiteral("Der Drucker ") + printer.printerName() +
+         QStringLiteral(" hat den Auftrag nicht angenommen.");
+}
+
+bool BeginPrintJob(QPainter& painter, QPrinter& printer) {
+  if (PrinterHasDestination(printer) && painter.begin(&printer)) return true;
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Drucken"), NothingPrintedText(printer));
   return false;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <memory>
 
+class QPainter;
 class QPrinter;
 
 // The progress and abort dialog of a running print: shows a text and tells
@@ -47,3 +48,18 @@ PrintService* QtPrintService();
 // ("Es ist kein Standard Drucker definiert…") and false. Every print command
 // asks through this, so all say the same.
 bool DefaultPrinterOrTell();
+
+// True when a job on the printer has somewhere to go: a system printer, or
+// a file chosen in the print dialog ("In Datei drucken").
+bool PrinterHasDestination(const QPrinter& printer);
+
+// The message of a job that could not start (no printer and no file, or a
+// printer or file that refused it): nothing was printed.
+QString NothingPrintedText(const QPrinter& printer);
+
+// Starts a job on the printer for painter; false when it cannot start, and
+// the user is told that nothing was printed. A printer without destination
+// is never started: Qt would report the failed start but keep the printer
+// "active", refusing every later printer, file, colour, copies and document
+// name until the program ends.
+bool BeginPrintJob(QPainter& painter, QPrinter& printer);

@@ -408,7 +408,7 @@ bool PrintPointList(const PointEditorState& state, PointListSelection selection)
   bool printed = false;
   {
     QPainter painter;
-    if (painter.begin(&printer)) {
+    if (BeginPrintJob(painter, printer)) {
       painter.setFont(ListFont());
       const int lineHeight = painter.fontMetrics().boundingRect(QStringLiteral("DA")).height();
       const int pageHeight = painter.viewport().height();

@@ -158,12 +158,7 @@ int TFASmooth::ShowModal() {
 }
 
 void TFASmooth::FormShow() {
-  if (hasAnchor_) {
-    move(anchor_);
-    // Below the page counter of a main window near the screen's edge the
-    // window would hang out of a small screen, its buttons with it.
-    PlaceWhenShown(*this, KeepInsideScreen);
-  }
+  if (hasAnchor_) PlaceAtAnchor(*this, anchor_);
   setResult(0);
 }
 

@@ -12,10 +12,10 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/modal_run.h"
-#include "platform/print_service.h"
 #include "render/gradients.h"
 #include "render/render_context.h"
 #include "tourdb/browser/log_list_writer.h"
+#include "ui/print/window_picture_print.h"
 #include "widgets/gradient_gauge.h"
 #include "widgets/window_pictures.h"
 
@@ -33,8 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPainter>
-#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -102,22 +100,6 @@ QTableWidget* SheetGrid(const char* name, int rows, QWidget* parent) {
   }
   grid->setFixedHeight(rows * 18 + 2);
   return grid;
-}
-
-void PrintWidgetPicture(QWidget& window, bool scaledToPage) {
-  const QPixmap picture = window.grab();
-  QPrinter& printer = Printing().Printer();
-  QPainter painter;
-  if (picture.isNull() || !painter.begin(&printer)) return;
-  const QRect page = painter.viewport();
-  QSize size = picture.size();
-  if (scaledToPage) {
-    size.scale(page.width(), page.height(), Qt::KeepAspectRatio);
-  } else {
-    const double factor = double(printer.logicalDpiX()) / qMax(1, window.logicalDpiX());
-    size = QSize(qRound(size.width() * factor), qRound(size.height() * factor));
-  }
-  painter.drawPixmap(QRect(page.topLeft(), size), picture);
 }
 
 }  // namespace
@@ -445,9 +427,9 @@ void TFormPulsbereiche::TogglePosition() {
   QPoint mainTopLeft, unused;
   if (!PositionToggled) {
     if (MainWindow().GetToolWindowAnchors(mainTopLeft, unused))
-      move(mainTopLeft);
+      PlaceAtAnchor(*this, mainTopLeft);
     else if (QWidget* main = CentringWindowFor(*this))
-      move(main->geometry().topLeft());
+      PlaceAtAnchor(*this, main->geometry().topLeft());
   } else {
     // The window is up and active: it goes back over the main window.
     CentreOpenWindowOverMainWindow(*this);
@@ -455,7 +437,7 @@ void TFormPulsbereiche::TogglePosition() {
   PositionToggled = !PositionToggled;
 }
 
-void TFormPulsbereiche::PrintWindow(bool scaledToPage) { PrintWidgetPicture(*this, scaledToPage); }
+void TFormPulsbereiche::PrintWindow(bool scaledToPage) { PrintWindowPicture(*this, scaledToPage); }
 
 void TFormPulsbereiche::keyPressEvent(QKeyEvent* event) {
   const Qt::KeyboardModifiers mods = event->modifiers();

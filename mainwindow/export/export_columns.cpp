@@ -21,10 +21,7 @@ constexpr int kWaveExportWritten = 8;
 
 QString ExportFolder() { return ProgramExportFolder(); }
 
-bool MakeExportFolder() {
-  const QString folder = ExportFolder();
-  return !folder.isEmpty() && QDir().mkpath(folder);
-}
+bool MakeExportFolder() { return MakeProgramExportFolder(); }
 
 QString ExportFileName(const QString& extension) {
   // The name may carry a folder (a concatenation names its temporary file

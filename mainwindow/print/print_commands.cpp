@@ -5,7 +5,6 @@
 #include "platform/print_service.h"
 
 #include <QAction>
-#include <QPrinter>
 
 void SpeedDruckenClick(TFormTrailvex& form) { PrintProfilePage(form, PrintPageMode::Normal); }
 
@@ -17,18 +16,10 @@ void Druckereinstellung1Click() { Printing().ExecPrintDialog(Printing().Printer(
 
 void Seiteneinrichtung1Click() { ShowPageLayoutWindow(); }
 
-namespace {
 // Without a system printer the print set-up names neither a device nor a
-// file: a page sent there is lost, and Qt reports only a failed start.
-bool PrinterHasDestination() {
-  const QPrinter& printer = Printing().Printer();
-  return !printer.printerName().isEmpty() || !printer.outputFileName().isEmpty();
-}
-}  // namespace
-
-// With nowhere to print, the plot shows in its preview window instead.
+// file: with nowhere to print, the plot shows in its preview window instead.
 void Plotting1Click(TFormTrailvex& form) {
-  if (PrinterHasDestination())
+  if (PrinterHasDestination(Printing().Printer()))
     PrintProfile(form, false);
   else if (PlotPreviewWindowInstalled())
     PrintProfile(form, true);
@@ -47,5 +38,6 @@ void BindPrintCommands(TFormTrailvex& form) {
   form.RegisterHandler(QStringLiteral("Plotting1Click"), [f](QAction*) { Plotting1Click(*f); });
   form.RegisterHandler(QStringLiteral("Plotpreview1Click"), [f](QAction*) { Plotpreview1Click(*f); });
   form.EnableCommand(QStringLiteral("Plotpreview1"), PlotPreviewWindowInstalled());
-  form.EnableCommand(QStringLiteral("Plotting1"), PrinterHasDestination() || PlotPreviewWindowInstalled());
+  form.EnableCommand(QStringLiteral("Plotting1"),
+                     PrinterHasDestination(Printing().Printer()) || PlotPreviewWindowInstalled());
 }

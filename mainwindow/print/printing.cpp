@@ -221,10 +221,7 @@ bool PrintProfilePage(TFormTrailvex& form, PrintPageMode mode) {
   QPrinter& printer = Printing().Printer();
   printer.setDocName(QStringLiteral("Trailvex: ") + Options.ProfileFileName);
   QPainter painter;
-  if (!painter.begin(&printer)) {
-    ShowAborted();
-    return false;
-  }
+  if (!BeginPrintJob(painter, printer)) return false;
   const PageUnits units = PageUnitsOf(printer);
 
   QRect chartRect;

@@ -8,9 +8,6 @@
 #include "model/main_window_services.h"
 #include "platform/dialog_service.h"
 
-#include <QLabel>
-#include <QToolBar>
-
 namespace {
 
 const QString kWindowClass = QStringLiteral("TFAdvisor");
@@ -58,14 +55,11 @@ void FormAdvisorHost::HandOverToGpsies() {}
 bool FormAdvisorHost::SelectAndRunPlaylist(const QString& proposedFile) { return ::SelectAndRunPlaylist(proposedFile); }
 
 std::optional<QPoint> FormAdvisorHost::WindowAnchor() const {
-  // Below the page panel: its left corner, or its right one while the
-  // second tool bar stands at the left edge.
-  if (!form_ || !form_->Speedbar2) return std::nullopt;
-  const QLabel* panel = form_->Speedbar2;
-  const bool barAtLeft =
-      form_->SpeedBar1 && !form_->SpeedBar1->isHidden() && form_->toolBarArea(form_->SpeedBar1) == Qt::LeftToolBarArea;
-  return panel->mapToGlobal(barAtLeft ? panel->rect().bottomRight() + QPoint(1, 1)
-                                      : panel->rect().bottomLeft() + QPoint(0, 1));
+  // Below the page panel, where the main window places its tool windows.
+  QPoint mainTopLeft;
+  QPoint belowPageCounter;
+  if (!form_ || !form_->GetToolWindowAnchors(mainTopLeft, belowPageCounter)) return std::nullopt;
+  return belowPageCounter;
 }
 
 void RunFirstStepsAssistant(TFormTrailvex* form) {

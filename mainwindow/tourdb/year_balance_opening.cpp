@@ -2,42 +2,16 @@
 
 #include "mainwindow/frame/save_question.h"
 #include "model/sounds.h"
-#include "platform/print_service.h"
 #include "tourdb/balance/day_values_window.h"
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/browser/log_view_page.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/reports/year_report.h"
+#include "ui/print/window_picture_print.h"
 
-#include <QPainter>
-#include <QPixmap>
 #include <QPointer>
-#include <QPrinter>
 #include <QTableWidget>
-
-namespace {
-
-// The window's picture on the printer's page: scaled to the page width
-// ("D"), or at the size it has on the screen ("d").
-void PrintWindowPicture(QWidget* window, bool scaledToPage) {
-  if (!window) return;
-  const QPixmap picture = window->grab();
-  QPrinter& printer = Printing().Printer();
-  QPainter painter;
-  if (picture.isNull() || !painter.begin(&printer)) return;
-  const QRect page = painter.viewport();
-  QSize size = picture.size();
-  if (scaledToPage) {
-    size.scale(page.width(), page.height(), Qt::KeepAspectRatio);
-  } else {
-    const double factor = double(printer.logicalDpiX()) / qMax(1, window->logicalDpiX());
-    size = QSize(qRound(size.width() * factor), qRound(size.height() * factor));
-  }
-  painter.drawPixmap(QRect(page.topLeft(), size), picture);
-}
-
-}  // namespace
 
 QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
   auto* page = new TYearPage;
@@ -75,10 +49,10 @@ QWidget* MakeYearBalancePage(TFormTourenDaten& window) {
     if (!year) return;
     switch (action) {
       case TourDbKeyAction::PrintScaled:
-        PrintWindowPicture(frame, true);
+        if (frame) PrintWindowPicture(*frame, true);
         break;
       case TourDbKeyAction::PrintProportional:
-        PrintWindowPicture(frame, false);
+        if (frame) PrintWindowPicture(*frame, false);
         break;
       case TourDbKeyAction::PrintPlanner:
         year->Print();

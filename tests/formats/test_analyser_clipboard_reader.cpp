@@ -187,15 +187,20 @@ TEST_F(AnalyserClipboardTest, OfferToSaveProposesADatedFileInTheExportFolder) {
    public:
     QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
       proposal = folder;
+      folderThere = QFileInfo(QFileInfo(folder).absolutePath()).isDir();
       this->filter = filter;
       return FakeDialogService::chooseSaveFile(title, folder, filter);
     }
     QString proposal;
+    bool folderThere = false;
     QString filter;
   } dialogs;
   dialogs.answers.enqueue(DialogAnswer::Yes);
   EXPECT_FALSE(OfferSaveClipboard({QStringLiteral("a")}));  // the dialog was cancelled
   EXPECT_EQ(dialogs.proposal, Options.WorkFolder + QStringLiteral("Exporte/Klemmbrett_2024050007"));
+  // A fresh installation has no export folder: it is made before the
+  // dialog opens, which would start elsewhere without it.
+  EXPECT_TRUE(dialogs.folderThere);
   EXPECT_EQ(dialogs.filter, QStringLiteral("Txt-Dateien (*.txt)|*.txt|Alle (*.*)|*.*"));
 
   dialogs.answers.enqueue(DialogAnswer::No);

@@ -1,17 +1,20 @@
 // The program's file dialog on a real screen: its list names types, sizes
 // and dates in German, whatever the system's locale, and each column shows
-// its texts whole.
+// its texts whole; a save dialog opens in the folder it proposes, also one
+// that did not exist yet.
 #include "program_on_screen.h"
 #include "screen_test.h"
 #include "user_steps.h"
 
 #include "mainwindow/app/program_start.h"
 #include "mainwindow/frame/form_trailvex.h"
+#include "model/options.h"
 #include "platform/dialog_service.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDialogButtonBox>
@@ -201,6 +204,67 @@ TEST_F(ImportDialogListOnScreenTest, TheFileTypeListOpensUnderItsBoxWithinTheScr
   EXPECT_GE(list.left(), box.left() - 2) << text(list) << " under " << text(box);
   EXPECT_LT(list.left(), box.right()) << text(list) << " under " << text(box);
   EXPECT_TRUE(cutAtTheStart.isEmpty()) << cutAtTheStart.join(u'|').toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// Asks like the test's dialog service, but shows the program's own save
+// dialog.
+class RealSaveDialog : public FakeDialogService {
+ public:
+  QString chooseSaveFile(const QString& title, const QString& folder, const QString& filter) override {
+    questions << Shown{DialogKind::Question, title, QString()};
+    return WidgetDialogService()->chooseSaveFile(title, folder, filter);
+  }
+};
+
+// A clipboard text of the training analyser whose third row does not read,
+// imported by "Importiere Tacx Analyser 'Klemmbrett" in a fresh
+// installation (no "Exporte" folder yet): asked to keep the text, the user
+// finds the save dialog "Klemmbrettdaten speichern..." in "Exporte".
+class ClipboardSaveOnScreenTest : public screen::ProgramOnScreenTest {
+ protected:
+  void TearDown() override {
+    SetFileDialogShowHook({});
+    QGuiApplication::clipboard()->clear();
+    screen::ProgramOnScreenTest::TearDown();
+  }
+  RealSaveDialog saving_;
+};
+
+TEST_F(ClipboardSaveOnScreenTest, TheSaveDialogOpensInTheExportFolder) {
+  TFormTrailvex& form = ActiveForm();
+  const QString exports = QDir::cleanPath(Options.WorkFolder + QStringLiteral("/Exporte"));
+  QDir(exports).removeRecursively();
+  ASSERT_FALSE(QFileInfo::exists(exports));
+  const QString units = QStringLiteral("  (h:m:s)  (km)  (km/h)  (W)  (rpm)  (bpm)  (%)");
+  const QStringList lines = {QStringLiteral("Bergfahrt  12/05/2024  18:30"),
+                             QStringLiteral("Athlet"),
+                             QString(),
+                             units,
+                             QStringLiteral("Nr  Zeit  Strecke  Tempo  Leistung  Kadenz  Puls  Steigung"),
+                             QStringLiteral("1  0:00:10  0,10  30,0  200  90  140  2,0"),
+                             QStringLiteral("2  0:00:20  0,20  30,0  210  90  140  2,0"),
+                             QStringLiteral("3  0:00:30  0,30  30,0  2O0  90  140  2,0")};
+  QGuiApplication::clipboard()->setText(lines.join(QStringLiteral("\r\n")));
+  saving_.answers.enqueue(DialogAnswer::Yes);
+
+  bool shown = false;
+  QString folder;
+  SetFileDialogShowHook([&](QFileDialog& dialog) {
+    shown = true;
+    EXPECT_TRUE(screen::WaitExposed(&dialog));
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Klemmbrettdaten speichern..."));
+    folder = QDir::cleanPath(dialog.directory().absolutePath());
+    dialog.reject();
+  });
+  QAction* command = form.Command(QStringLiteral("mnuTacxAnalyserClipboardImportieren1"));
+  ASSERT_NE(command, nullptr);
+  command->trigger();
+  ASSERT_TRUE(shown) << "no save dialog came";
+  EXPECT_EQ(folder.toStdString(), exports.toStdString());
 }
 
 }  // namespace

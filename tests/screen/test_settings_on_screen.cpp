@@ -1,6 +1,7 @@
 // The settings dialog on the screen, at both sizes of the run: the Legende
 // page's symbol pictures and its list of pictures, the pages whose columns
-// and texts must fit their place, and the font dialog's colour list.
+// and texts must fit their place, and the font dialog: its colour list,
+// its German style names and its closing by one Escape.
 
 #include "screen_test.h"
 #include "user_steps.h"
@@ -12,6 +13,7 @@
 #include "ui/settings/settings_dialog_fixture.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -312,6 +314,50 @@ TEST_F(SettingsOnScreenTest, TheFontDialogNamesTheStylesInGerman) {
   Run([&](TFormPagesDlg& dialog) { ClickTheAxisFont(dialog, shown); });
   TFontColourDialog::SetShowHook({});
   EXPECT_TRUE(shown);
+}
+
+}  // namespace
+
+namespace {
+
+// One Escape closes the font dialog with nothing changed; Qt's font choice
+// inside it, a dialog itself, does not close on its own and leave the
+// dialog empty around it.
+TEST_F(SettingsOnScreenTest, OneEscapeClosesTheFontDialog) {
+  LooseSettings.AnnotationFont = {QStringLiteral("Liberation Sans"), 10, 0, true, false};
+  bool shown = false;
+  bool choiceLeftAlone = false;
+  bool closed = false;
+  TFontColourDialog::SetShowHook([&](TFontColourDialog& fonts) {
+    shown = true;
+    ASSERT_TRUE(screen::WaitExposed(&fonts));
+    fonts.activateWindow();
+    ASSERT_TRUE(screen::PumpUntil([&fonts] { return fonts.isActiveWindow(); }));
+    // The key goes where the dialog puts the focus first: into the choice.
+    ASSERT_TRUE(fonts.FontChoice->isAncestorOf(QApplication::focusWidget()));
+    screen::UserKey(&fonts, Qt::Key_Escape);
+    ASSERT_TRUE(screen::PumpUntil([&fonts] { return !fonts.isVisible() || fonts.FontChoice->isHidden(); }));
+    choiceLeftAlone = !fonts.FontChoice->isHidden();
+    closed = !fonts.isVisible();
+  });
+  QFont before;
+  QFont after;
+  Run([&](TFormPagesDlg& dialog) {
+    QLineEdit* edit = nullptr;
+    ASSERT_TRUE(screen::WaitExposed(&dialog));
+    ChoosePage(dialog, kColoursEntry);
+    edit = dialog.FindPage<ColoursPage>()->AchsenFont;
+    before = edit->font();
+    screen::UserClick(edit);
+    ASSERT_TRUE(screen::WaitUntil([&] { return shown; }));
+    after = edit->font();
+    dialog.BitBtn2->click();
+  });
+  TFontColourDialog::SetShowHook({});
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(choiceLeftAlone) << "the first Escape emptied the dialog";
+  EXPECT_TRUE(closed) << "one Escape left the dialog open";
+  EXPECT_EQ(after, before);
 }
 
 }  // namespace

@@ -522,7 +522,7 @@ bool TYearPlanner::PrintPlanner() {
   QPrinter& printer = Printing().Printer();
   printer.setPageOrientation(QPageLayout::Landscape);
   QPainter p;
-  if (!p.begin(&printer)) return false;
+  if (!BeginPrintJob(p, printer)) return false;
   PaintTo(p, printer.width(), printer.height(), true);
   return p.end();
 }

@@ -1,6 +1,7 @@
 #include "tourdb/reports/band_report.h"
 
 #include "model/maker_libraries.h"
+#include "platform/print_service.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -62,7 +63,7 @@ QImage ReportPageSource::PageImage(int page, double dpi) const {
 
 bool ReportPageSource::Print(QPrinter& printer) const {
   QPainter painter;
-  if (!painter.begin(&printer)) return false;
+  if (!BeginPrintJob(painter, printer)) return false;
   // The pages are laid out on the paper itself; the printer's own margins
   // are not added.
   const double pixelsPerMm = printer.resolution() / kMmPerInch;

@@ -266,7 +266,7 @@ void TFAdvisor::showEvent(QShowEvent* event) {
 }
 
 void TFAdvisor::FormShow() {
-  if (const std::optional<QPoint> anchor = host_.WindowAnchor()) move(*anchor);
+  if (const std::optional<QPoint> anchor = host_.WindowAnchor()) PlaceAtAnchor(*this, *anchor);
   FixFormUiState(this);
   if (!Options.ProfileFolder.isEmpty() && QFileInfo(Options.ProfileFolder).isDir()) RadioButton4->setChecked(true);
   const QString playlist =

@@ -1,6 +1,7 @@
 #include "ui/pictures/time_offset_window.h"
 
 #include "model/ui_services.h"
+#include "platform/main_window_centring.h"
 #include "platform/modal_run.h"
 
 #include <QGridLayout>
@@ -62,7 +63,9 @@ TFormZeitV::TFormZeitV(QWidget* parent) : QDialog(parent) {
 void TFormZeitV::SetShowHook(std::function<void(TFormZeitV&)> hook) { ShowHook() = std::move(hook); }
 
 void TFormZeitV::FormShow() {
-  CentreOverMainWindow(*this);
+  // Over the program's main window also when the point editor, which opens
+  // it, is the active window.
+  CentreOverProgramMainWindow(*this);
   for (TwoDigitSpinBox* edit : {edH, edM, edS}) edit->setValue(0);
   lblStartTime->setText(QStringLiteral("Zeitperiode: %1 - %2").arg(PeriodStart, PeriodEnd));
 }

@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QHBoxLayout>
 #include <QHash>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -158,6 +159,9 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   if (!style.isEmpty()) start.setStyleName(style);
   FontChoice->setCurrentFont(start);
   ShowGermanStyleNames(*FontChoice);
+  // Qt's choice is a dialog itself: Escape would close it alone and leave
+  // this dialog empty around it.
+  FontChoice->installEventFilter(this);
   layout->addWidget(FontChoice, 1);
 
   auto* colourRow = new QHBoxLayout;
@@ -193,6 +197,16 @@ TFontColourDialog::TFontColourDialog(const ChartFontSetting& font, QWidget* pare
   layout->addLayout(buttons);
   connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
   connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+bool TFontColourDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == FontChoice && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+      static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+    reject();
+    return true;
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 ChartFontSetting TFontColourDialog::Chosen() const {

@@ -39,6 +39,9 @@ class TFontColourDialog : public QDialog {
   QPushButton* OkButton = nullptr;
   QPushButton* CancelButton = nullptr;
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   ChartFontSetting start_;
   QString drawnFamily_;  // the family the system draws the start font with

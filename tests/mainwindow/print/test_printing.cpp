@@ -1,3 +1,5 @@
+#include "analysis/pointeditor/point_editor_state.h"
+#include "analysis/pointeditor/point_exports.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/print/printing.h"
 #include "mainwindow/tourdb/map_page_commands.h"
@@ -9,12 +11,18 @@
 #include "render/bitmap_tones.h"
 #include "support/fake_dialogs.h"
 #include "support/options_guard.h"
+#include "support/printer_without_destination.h"
+#include "tourdb/balance/year_planner.h"
+#include "tourdb/reports/band_report.h"
 #include "tourdb/pictures/map_page.h"
+#include "ui/print/window_picture_print.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -656,6 +664,136 @@ TEST_F(PrintingTest, DefaultPrinterQuestion) {
   EXPECT_EQ(dialogs.messages[0].text,
             QStringLiteral("Es ist kein Standard Drucker definiert.\n\n"
                            "Bitte installieren sie einen Drucker bevor sie den Report nutzen."));
+}
+
+// ---- A print after a failed one ----------------------------------------------------------
+//
+// A print that could not start leaves the program's printer ready for the
+// next one: on a system without printers the first print says in German
+// that nothing was printed, and the next one, to a file chosen in the print
+// dialog, writes that file. Every way the program prints shares the one
+// printer, so each is tried in turn.
+
+// A report of one page with one line of text.
+class OnePageReport : public ReportPageSource {
+ public:
+  int PageCount() const override { return 1; }
+  QSizeF PageSizeMm() const override { return QSizeF(210, 297); }
+  void PaintPage(QPainter& painter, int, double pixelsPerMm) const override {
+    painter.drawText(QPointF(20 * pixelsPerMm, 20 * pixelsPerMm), QStringLiteral("Jahresbilanz"));
+  }
+};
+
+// The program's printer as a system without printers has it: a print
+// finds neither a printer nor a file.
+class PrintAfterFailureTest : public PrintingTest {
+ public:
+  void Command(const char* name) { Trigger(name); }
+
+ protected:
+  void SetUp() override {
+    PrintingTest::SetUp();
+    withoutDestination.emplace();
+  }
+  void TearDown() override {
+    withoutDestination.reset();
+    PrintingTest::TearDown();
+  }
+
+ public:
+  std::optional<PrinterWithoutDestination> withoutDestination;
+};
+
+// One way the program prints on the shared printer.
+struct PrintPath {
+  const char* name;
+  void (*print)(PrintAfterFailureTest& test);
+};
+
+const PrintPath kPrintPaths[] = {
+    {"ChartByTheToolButton", [](PrintAfterFailureTest& test) { test.Command("SpeedDrucken"); }},
+    {"WindowPicture",
+     [](PrintAfterFailureTest&) {
+       QLabel window(QStringLiteral("Zonen"));
+       window.resize(300, 200);
+       PrintWindowPicture(window, true);
+     }},
+    {"PointList", [](PrintAfterFailureTest&) { PrintPointList(PointEditorState{}, PointListSelection::All); }},
+    {"YearPlanner",
+     [](PrintAfterFailureTest& test) {
+       test.withoutDestination->hasDefault = true;  // the planner asks for a system printer first
+       TYearPlanner planner;
+       planner.PrintPlanner();
+     }},
+    {"Report",
+     [](PrintAfterFailureTest& test) {
+       test.withoutDestination->hasDefault = true;
+       OnePageReport().Print(Printing().Printer());
+     }},
+};
+
+class PrintPathTest : public PrintAfterFailureTest, public ::testing::WithParamInterface<PrintPath> {};
+
+TEST_P(PrintPathTest, AFailedPrintSaysSoAndTheNextPrintToAFileWritesIt) {
+  const QString pdf = folder.filePath(QStringLiteral("seite.pdf"));
+  GetParam().print(*this);
+  EXPECT_FALSE(QFile::exists(pdf));
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].title, QStringLiteral("Drucken"));
+  EXPECT_EQ(dialogs.messages[0].text,
+            QStringLiteral("Es wurde nichts gedruckt: Es ist weder ein Drucker noch eine Datei gewählt.\n\n"
+                           "Bitte wählen Sie unter \"Druckereinstellung...\" einen Drucker oder den Druck in eine "
+                           "Datei."));
+
+  // "Druckereinstellung...": the user chooses a file; the printer takes it.
+  withoutDestination->fileChosen = pdf;
+  Trigger("Druckereinstellung1");
+  ASSERT_EQ(withoutDestination->printDialogs, 1);
+  EXPECT_EQ(withoutDestination->printer_.outputFileName(), pdf);
+  EXPECT_NE(withoutDestination->printer_.printerState(), QPrinter::Active);
+
+  GetParam().print(*this);
+  EXPECT_EQ(dialogs.messages.size(), 1);
+  EXPECT_GE(PageCount(pdf), 1) << "no PDF was written";
+  EXPECT_NE(withoutDestination->printer_.printerState(), QPrinter::Active);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paths, PrintPathTest, ::testing::ValuesIn(kPrintPaths),
+                         [](const ::testing::TestParamInfo<PrintPath>& info) { return info.param.name; });
+
+// "Drucken..." after a failed print: the document name, colour mode and
+// copies of the next job are the printer's, and the page goes to the file.
+TEST_F(PrintAfterFailureTest, ThePrintCommandAfterAFailedOnePrintsToTheChosenFile) {
+  Trigger("SpeedDrucken");
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  const QString pdf = folder.filePath(QStringLiteral("profil.pdf"));
+  withoutDestination->fileChosen = pdf;
+  QPrinter& printer = withoutDestination->Printer();
+  printer.setColorMode(QPrinter::GrayScale);
+  printer.setCopyCount(2);
+  EXPECT_EQ(printer.colorMode(), QPrinter::GrayScale);
+  EXPECT_EQ(printer.copyCount(), 2);
+  Trigger("Drucken1");
+  EXPECT_EQ(printer.docName(), QStringLiteral("Trailvex: Rundfahrt.hrm"));
+  EXPECT_EQ(dialogs.messages.size(), 1);
+  EXPECT_GE(PageCount(pdf), 1) << "no PDF was written";
+}
+
+// A file that cannot be made is named in the message, and the printer is
+// ready for another file afterwards.
+TEST_F(PrintAfterFailureTest, AFileThatCannotBeMadeIsNamed) {
+  const QString blocked = folder.filePath(QStringLiteral("fehlt/seite.pdf"));
+  withoutDestination->fileChosen = blocked;
+  Trigger("Drucken1");
+  ASSERT_EQ(dialogs.messages.size(), 1);
+  EXPECT_EQ(dialogs.messages[0].text, QStringLiteral("Es wurde nichts gedruckt: Die Datei ") +
+                                          QDir::toNativeSeparators(blocked) +
+                                          QStringLiteral(" konnte nicht angelegt werden."));
+  const QString pdf = folder.filePath(QStringLiteral("seite.pdf"));
+  withoutDestination->fileChosen = pdf;
+  Trigger("Drucken1");
+  EXPECT_EQ(dialogs.messages.size(), 1);
+  EXPECT_GE(PageCount(pdf), 1) << "no PDF was written";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/look_ahead_lines.h"
 #include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -225,6 +226,11 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   {
     const DecimalPointGuard point;
     bool header = true;
+    LookAheadLines<NoGpsSample> samples(lineCount, [&Lines](int line) -> std::optional<NoGpsSample> {
+      NoGpsSample sample;
+      if (!ReadNoGpsLine(Lines.at(line), sample)) return std::nullopt;
+      return sample;
+    });
     for (int i = 0; i < lineCount && count < MaxSamples; ++i) {
       ShowLineProgress(i, lineCount);
       const QString& line = Lines.at(i);
@@ -232,8 +238,9 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       // every line is one.
       if (header && line.contains(QLatin1Char('#'))) continue;
       header = false;
-      NoGpsSample sample;
-      if (!ReadNoGpsLine(line, sample)) continue;
+      const NoGpsSample* read = samples.At(i);
+      if (!read) continue;
+      const NoGpsSample& sample = *read;
       if (dateText.isEmpty()) dateText = sample.DateText;
       b.Comment[count] = QString();
       b.TimeText[count] = sample.Time;
@@ -241,11 +248,8 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       // counts only what was ridden.
       b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
         // The counter of the Ahead-th readable line among the next ones.
-        NoGpsSample later;
-        for (int k = i + 1; k < std::min(lineCount, i + 64); ++k) {
-          if (ReadNoGpsLine(Lines.at(k), later) && --ahead == 0) return std::optional<double>(later.DistanceKm);
-        }
-        return std::optional<double>();
+        const NoGpsSample* later = samples.After(i, ahead, 63);
+        return later ? std::optional<double>(later->DistanceKm) : std::nullopt;
       });
       b.Altitude[count] = sample.Altitude;
       b.Temperature[count] = NoTemperature;

@@ -83,8 +83,8 @@ bool Read(const QStringList& lines) {
           // The distance elements of the next samples, up to the laps.
           using Kind = LookAheadLines<Counter>::Kind;
           counters.At(i);
-          const Counter* later = counters.After(i, ahead, 64 * 8 - 1,
-                                                [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
+          const Counter* later =
+              counters.After(i, ahead, 64 * 8 - 1, [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
           return later ? std::optional<double>(later->km) : std::nullopt;
         });
       } else if (Starts(line, QLatin1StringView("<HS>"))) {

@@ -5,10 +5,10 @@
 #include <optional>
 
 #include "formats/tcx_line_scheme.h"
+#include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/look_ahead_lines.h"
 #include "model/ridden_distance.h"
 
 namespace {

@@ -126,8 +126,7 @@ class Window {
     std::optional<Return> best;
     for (int j = 1; j < size_; ++j) {
       if (!valid_[j]) continue;
-      if (!best || chain_[j] > best->chain || (chain_[j] == best->chain && value_[j] < best->value))
-        best = At(j);
+      if (!best || chain_[j] > best->chain || (chain_[j] == best->chain && value_[j] < best->value)) best = At(j);
     }
     return best;
   }

@@ -7,10 +7,10 @@
 
 #include "model/convert.h"
 #include "model/import_finisher.h"
+#include "model/look_ahead_lines.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
-#include "model/look_ahead_lines.h"
 #include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"

@@ -156,7 +156,7 @@ class RiddenDistance {
   // Where the counter goes on from the count; for a counter held since its
   // start that then catches up faster than it goes on, its first rise.
   std::optional<counter_chains::Return> HeldStart(const counter_chains::Window& window,
-                                                   const counter_chains::Rate& rate) const {
+                                                  const counter_chains::Rate& rate) const {
     std::optional<counter_chains::Return> back = window.OnFrom(previous_, rate);
     if (!risen_ && back && back->value <= previous_) {
       const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
@@ -219,15 +219,15 @@ class RiddenDistance {
 
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
-  double previous_ = 0;  // the last value counted
-  double out_ = 0;       // the last distance handed out
-  double lastStep_ = 0;  // the counter's step per sample up to it
-  double pace_ = 0;      // its fastest recent rise per sample, 0 before any
+  double previous_ = 0;            // the last value counted
+  double out_ = 0;                 // the last distance handed out
+  double lastStep_ = 0;            // the counter's step per sample up to it
+  double pace_ = 0;                // its fastest recent rise per sample, 0 before any
   std::array<double, 8> rises_{};  // its recent rises per sample
   size_t risesAt_ = 0;
-  int sinceRise_ = 0;    // samples from that rise to the last value counted
-  int bridged_ = 0;      // samples bridged since it
-  bool risen_ = false;   // the count rose since it started
+  int sinceRise_ = 0;     // samples from that rise to the last value counted
+  int bridged_ = 0;       // samples bridged since it
+  bool risen_ = false;    // the count rose since it started
   bool refused_ = false;  // a value before the count was none to start from
   bool mended_ = false;
   bool newPart_ = false;

@@ -44,8 +44,8 @@ struct Rate {
   bool Jump(double rise, int ahead = 0) const { return pace > 0 && rise / (samples + ahead) > JumpFactor * pace; }
   // True when a rise of A lies nearer the pace than one of B: far above it
   // is a glitch's, below it a slow stretch's. Before the ride has a pace,
-  // A is the count unless it rises far faster than the values go on from
-  // it and from B (on their lowest way), and B does not.
+  // A is the count unless it rises far faster than both the values after it
+  // and those after B (on their lowest way) go on, and B does not.
   bool Prefers(const Return& a, const Return& b, double floor) const {
     const double rateA = (a.value - floor) / (samples + a.ahead);
     const double rateB = (b.value - floor) / (samples + b.ahead);

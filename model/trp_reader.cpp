@@ -7,8 +7,8 @@
 
 #include "model/column_text_readers.h"
 
-#include "model/recording.h"
 #include "model/look_ahead_lines.h"
+#include "model/recording.h"
 #include "model/ridden_distance.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"

@@ -15,9 +15,14 @@ namespace counter_chains {
 
 // How many samples ahead the values that go on from a value are looked for.
 inline constexpr int LookAheadSamples = 8;
+// Of as many values going on from two, one that rises this many times
+// faster than the ride goes on is a glitch.
+inline constexpr double WildFactor = 5.0;
 // A rise this many times the ride's pace per sample is a jump, and one that
-// no more than JumpConfirmation values go on from was never ridden.
-inline constexpr double JumpFactor = 5.0;
+// no more than JumpConfirmation values go on from was never ridden. Without
+// the samples' times a step after a pause may be several times the pace: a
+// jump is far beyond that.
+inline constexpr double JumpFactor = 50.0;
 inline constexpr int JumpConfirmation = 3;
 // A counter held at its start catches up when the step after the hold is
 // this much faster than the counter goes on after it.
@@ -52,8 +57,8 @@ struct Rate {
     if (pace > 0) return Distance(rateA, pace) <= Distance(rateB, pace);
     const double onA = std::max(a.paceOn, b.paceLow);
     const double onB = std::max(b.paceOn, a.paceLow);
-    const bool wildA = onA > 0 && rateA > JumpFactor * onA;
-    const bool wildB = onB > 0 && rateB > JumpFactor * onB;
+    const bool wildA = onA > 0 && rateA > WildFactor * onA;
+    const bool wildB = onB > 0 && rateB > WildFactor * onB;
     return !wildA || wildB;
   }
 
@@ -240,7 +245,7 @@ inline bool NoStart(const Window& w, bool afterRefused) {
   if (own == 0) return true;
   const std::optional<Return> other = w.LongestAfter();
   // A value far above the one they go on from, by the pace they go on at.
-  if (other && other->chain >= own && w.Current() - other->value > JumpFactor * other->paceLow * other->ahead)
+  if (other && other->chain >= own && w.Current() - other->value > WildFactor * other->paceLow * other->ahead)
     return true;
   const std::optional<Window::Rise> rise = w.FirstRise(w.Current(), Rate{0, 1});
   return (afterRefused || (rise && rise->at.ahead > 1)) && Stalled(rise, w.Current());

@@ -75,11 +75,13 @@ TEST(RiddenDistanceTest, GlitchesOfAnyPatternAreNoDistance) {
          for (size_t i = 1; i < c.size(); i += 2) c[i] = -1;
        },
        100},
+      // But for the last sample: without the samples' times a last step ten
+      // times the pace may be one after a pause.
       {"+1 km on every other sample", 200, 0.1,
        [](auto& c) {
-         for (size_t i = 1; i < c.size(); i += 2) c[i] += 1;
+         for (size_t i = 1; i + 1 < c.size(); i += 2) c[i] += 1;
        },
-       100},
+       99},
       {"+1 km on every other sample from the first", 200, 0.1,
        [](auto& c) {
          for (size_t i = 0; i < c.size(); i += 2) c[i] += 1;

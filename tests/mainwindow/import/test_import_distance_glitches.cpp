@@ -251,11 +251,14 @@ std::vector<Glitch> Glitches() {
   for (int i = 0; i < 10; ++i) everyOther.values[100 + 2 * i] = kGlitchKm;
   glitches.push_back(everyOther);
   // On every other sample, the last one among them: it keeps the count.
+  // One kilometre too many is told from a step by the samples after it: the
+  // last sample keeps it (without the samples' times, a last step ten times
+  // the pace may be one after a pause).
   Glitch negative{"a negative value on every other sample", {}, whole - kStepKm, true};
   Glitch oneMore{"+1 km on every other sample", {}, whole};
   for (int i = 1; i < kSamples; i += 2) {
     negative.values[i] = -1;
-    oneMore.values[i] = kStepKm * i + 1;
+    if (i < kSamples - 1) oneMore.values[i] = kStepKm * i + 1;
   }
   glitches.push_back(negative);
   glitches.push_back(oneMore);

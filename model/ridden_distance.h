@@ -144,10 +144,12 @@ class RiddenDistance {
     }
     // The same value again: standing, unless a counter held since its start
     // catches up faster than it goes on after that.
-    if (const std::optional<counter_chains::Return> up = HeldStart(window, rate);
-        !risen_ && up && up->value > previous_) {
-      mended_ = true;
-      return Bridged(*up);
+    if (!risen_) {
+      const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
+      if (counter_chains::Stalled(up, previous_)) {
+        mended_ = true;
+        return Bridged(up->at);
+      }
     }
     Step(counterKm);
     return Here();

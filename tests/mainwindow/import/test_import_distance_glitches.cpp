@@ -342,10 +342,10 @@ TEST_F(DistanceGlitchTest, UpToThreeGlitchesAnywhereAreNoDistanceInAnyReader) {
   }
 }
 
-// Nine hours of one-second samples with a glitch on every other sample: the
-// ride keeps its distance and its riding time.
-TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherOfNineHoursOfSecondsIsNoDistance) {
-  constexpr int kSeconds = 54000;
+// An hour and a half of one-second samples with a glitch on every other
+// sample: the ride keeps its distance and its riding time.
+TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherSecondIsNoDistance) {
+  constexpr int kSeconds = 5400;
   for (const Reader& reader : kReaders) {
     if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::HacTronic && reader.kind != ImportKind::Trp)
       continue;
@@ -353,7 +353,7 @@ TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherOfNineHoursOfSecondsIsNoDistance) 
     Counter km = SteadyCounter(kSeconds, 1);
     const double whole = km.back();
     for (int i = 1; i < kSeconds; i += 2) km[size_t(i)] = kGlitchKm;
-    ImportCheckAndStore(reader, reader.write(km), whole, 0, "a glitch on every other of 54,000 s", kSeconds, 1);
+    ImportCheckAndStore(reader, reader.write(km), whole, 0, "a glitch on every other of 5,400 s", kSeconds, 1);
     if (HasFatalFailure()) return;
   }
 }

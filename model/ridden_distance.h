@@ -42,7 +42,8 @@ class RiddenDistance {
   // measure from the first point). Without Upcoming nothing is told from a
   // glitch.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {}) {
-    const counter_chains::Window window = counter_chains::Window::Read(counterKm, upcoming);
+    const counter_chains::Window window =
+        counter_chains::Window::Read(counterKm, upcoming ? Kept(counterKm, upcoming) : Upcoming());
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
       if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
@@ -60,6 +61,8 @@ class RiddenDistance {
   }
   // The next counter value starts a count of its own, whatever it is.
   void Restart() {
+    kept_ = 0;
+    keptEnds_ = false;
     count_.reset();
     droppedFrom_.reset();
     bridged_ = 0;
@@ -70,6 +73,8 @@ class RiddenDistance {
   // next activity of a multisport session): one that runs on goes on, one
   // that falls back starts a count of its own and is no drop-out.
   void NextPart() {
+    kept_ = 0;
+    keptEnds_ = false;
     droppedFrom_.reset();
     newPart_ = true;
   }
@@ -98,6 +103,31 @@ class RiddenDistance {
   };
 
   double Here() const { return count_->baseKm + (previous_ - count_->startKm); }
+
+  // The values after the one being read, those read for the sample before
+  // kept: a reader is asked for one new value a sample. The value being read
+  // must be the one kept as the next, or the kept ones are let go.
+  Upcoming Kept(double counterKm, const Upcoming& upcoming) {
+    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(*ahead_[0]) && std::isnan(counterKm)))) {
+      for (int k = 1; k < kept_; ++k) ahead_[size_t(k - 1)] = ahead_[size_t(k)];
+      --kept_;
+    } else {
+      kept_ = 0;
+      keptEnds_ = false;
+    }
+    return [this, &upcoming](int ahead) -> std::optional<double> {
+      while (kept_ < ahead && !keptEnds_) {
+        const std::optional<double> next = upcoming(kept_ + 1);
+        if (!next) {
+          keptEnds_ = true;
+          break;
+        }
+        ahead_[size_t(kept_++)] = *next;
+      }
+      if (ahead > kept_) return std::nullopt;
+      return ahead_[size_t(ahead - 1)];
+    };
+  }
 
   // The distance at the sample read, once a count runs.
   double Counted(double counterKm, const counter_chains::Window& window, bool lookingAhead) {
@@ -219,6 +249,9 @@ class RiddenDistance {
     return Here();
   }
 
+  std::array<std::optional<double>, LookAheadSamples> ahead_{};  // the values after the one read
+  int kept_ = 0;                                                 // of them kept
+  bool keptEnds_ = false;                                        // no more after them
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
   double previous_ = 0;            // the last value counted

@@ -15,6 +15,8 @@
 // note cut short in every point before one closed section at the end (each
 // start is none, the one end is not searched for anew from each of them).
 // A GPX track whose name takes 40 MB: listed for the track chooser and read.
+// The counter readers (CM, TRP, record table, Fugawi without GPS) on 54,000
+// samples each.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
@@ -334,6 +336,74 @@ BENCHMARK(BM_ImportLargeFile)
     ->Args({13, 40})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(2));
+
+// A ride of 54,000 samples of a device's distance counter (18 km/h), as a
+// counter reader looks ahead for glitches: 0 a CM text, 1 a TRP file, 2 a
+// record table, 3 a Fugawi export without GPS.
+QString CounterInput(int kind) {
+  static const char* names[] = {"tour.txt", "tour.trp", "tabelle.txt", "fugawi.txt"};
+  const QString path = Folder().filePath(QStringLiteral("counter-%1").arg(QLatin1String(names[kind])));
+  if (QFile::exists(path)) return path;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return {};
+  constexpr int kSamples = 54000;
+  char line[200];
+  if (kind == 0) file.write("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
+  if (kind == 2) file.write("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
+  if (kind == 3) file.write("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
+  for (int i = 0; i < kSamples; ++i) {
+    const int clock = 10 * 3600 + (kind == 0 ? 20 * i : i) % 50000;
+    const double km = (kind == 0 ? 0.1 : 0.005) * i;
+    int length = 0;
+    if (kind == 0) {
+      length = std::snprintf(line, sizeof line, "%d\t%d\t%.1f\t1800\t130\t420\t0\t85\t16\r\n", 20 * i, clock, km * 100);
+    } else if (kind == 1) {
+      length = std::snprintf(line, sizeof line, "%d,%s,%02d:%02d:%02d,420,0,185,%.0f,85,130\r\n", i == 0 ? 0 : 1,
+                             i == 0 ? "02.05.2010" : "", clock / 3600, clock / 60 % 60, clock % 60, km * 100);
+    } else if (kind == 2) {
+      length = std::snprintf(line, sizeof line, "4\t130\t18,0\t\t%.0f\t185\t420\t\t%02d:%02d:%02d\t%s\t\t\r\n",
+                             km * 100, clock / 3600, clock / 60 % 60, clock % 60, i == 0 ? "02.05.2010" : "");
+    } else {
+      length = std::snprintf(line, sizeof line, "420,20100502,%02d%02d%02d,18.0,%.1f\r\n", clock / 3600,
+                             clock / 60 % 60, clock % 60, km * 1000);
+    }
+    file.write(line, length);
+  }
+  return path;
+}
+
+// The import of a counter reader's file of 54,000 samples: the look-ahead
+// that tells glitches from steps reads each line once.
+void BM_ImportCounterFile(benchmark::State& state) {
+  const QString file = CounterInput(int(state.range(0)));
+  if (file.isEmpty()) {
+    state.SkipWithError("the input could not be written");
+    return;
+  }
+  AllocateRecordingModel();
+  SilentDialogs dialogs;
+  SetDialogService(&dialogs);
+  Options.ProfileFolder = Folder().path() + QLatin1Char('/');
+  Options.BaseFolder = Options.ProfileFolder;
+  QuietHost host;
+  for (auto _ : state) {
+    state.PauseTiming();
+    MakeFree();
+    state.ResumeTiming();
+    ImportDispatcher dispatcher(host);
+    Options.ProfilePath = file;
+    if (!dispatcher.Import(false, true, false, false, false, QString())) {
+      state.SkipWithError("the import refused the file");
+      break;
+    }
+  }
+  SetDialogService(nullptr);
+}
+BENCHMARK(BM_ImportCounterFile)
+    ->ArgName("kind")
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(BenchRuns(5));
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
 #include "model/import_finisher.h"
+#include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -80,19 +81,22 @@ bool ReadCmFile(const ImportLines& Lines) {
       startText = head.at(3);
       if (!TimeOfDaySeconds(startText.trimmed(), startSeconds)) startSeconds = 0;
     }
+    LookAheadLines<CmSample> samples(lineCount, [&](int line) -> std::optional<CmSample> {
+      CmSample s;
+      if (line < 5 || !ReadCmLine(Lines.at(line), s)) return std::nullopt;
+      return s;
+    });
     for (int i = 5; i < lineCount && count < MaxSamples; ++i) {
       ShowLineProgress(i, lineCount);
-      CmSample s;
-      if (!ReadCmLine(Lines.at(i), s)) continue;
+      const CmSample* read = samples.At(i);
+      if (!read) continue;
+      const CmSample s = *read;
       // Measured from the first line: a file cut out of a longer ride starts
       // above 0 km.
       lastDistance = ridden.Next(s.Distance, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
         // The counter of the Ahead-th readable line among the next ones.
-        CmSample later;
-        for (int k = i + 1; k < std::min(lineCount, i + 64); ++k) {
-          if (ReadCmLine(Lines.at(k), later) && --ahead == 0) return std::optional<double>(later.Distance);
-        }
-        return std::optional<double>();
+        const CmSample* later = samples.After(i, ahead, 63);
+        return later ? std::optional<double>(later->Distance) : std::nullopt;
       });
       lastElapsed = s.Elapsed;
       peakHeartRate = std::max(peakHeartRate, s.HeartRate);

@@ -3,6 +3,7 @@
 #include "formats/import_hand_over.h"
 #include "model/elapsed_seconds.h"
 #include "model/import_finisher.h"
+#include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -220,6 +221,11 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   {
     const DecimalPointGuard point;
     bool header = true;
+    LookAheadLines<NoGpsSample> samples(lineCount, [&Lines](int line) -> std::optional<NoGpsSample> {
+      NoGpsSample sample;
+      if (!ReadNoGpsLine(Lines.at(line), sample)) return std::nullopt;
+      return sample;
+    });
     for (int i = 0; i < lineCount && count < MaxSamples; ++i) {
       ShowLineProgress(i, lineCount);
       const QString& line = Lines.at(i);
@@ -227,8 +233,9 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       // every line is one.
       if (header && line.contains(QLatin1Char('#'))) continue;
       header = false;
-      NoGpsSample sample;
-      if (!ReadNoGpsLine(line, sample)) continue;
+      const NoGpsSample* read = samples.At(i);
+      if (!read) continue;
+      const NoGpsSample& sample = *read;
       if (dateText.isEmpty()) dateText = sample.DateText;
       b.Comment[count] = QString();
       b.TimeText[count] = sample.Time;
@@ -236,11 +243,8 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       // counts only what was ridden.
       b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
         // The counter of the Ahead-th readable line among the next ones.
-        NoGpsSample later;
-        for (int k = i + 1; k < std::min(lineCount, i + 64); ++k) {
-          if (ReadNoGpsLine(Lines.at(k), later) && --ahead == 0) return std::optional<double>(later.DistanceKm);
-        }
-        return std::optional<double>();
+        const NoGpsSample* later = samples.After(i, ahead, 63);
+        return later ? std::optional<double>(later->DistanceKm) : std::nullopt;
       });
       b.Altitude[count] = sample.Altitude;
       given.Note(count, sample.AltitudeGiven);

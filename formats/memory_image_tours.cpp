@@ -226,9 +226,9 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
 
         int hh = 0, mm = 0, ss = 0, t = 0;
         SetImportSampleTime(startSeconds, final ? endTime : sampleTime, i, hh, mm, ss, dayOffset, t);
-        // The end of the tour cuts its last sample short: its distance
-        // took only the seconds up to the end.
-        if (final && t > previousT && t - previousT < Interval) b->Speed[i] = stepSum * 3600 / (t - previousT) * 0.01;
+        // The last sample's speed over its full interval, like every other's:
+        // its word counts the interval's distance, so the seconds the tour's
+        // end leaves of it would make a few metres a peak of hundreds of km/h.
         RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[i]);
         // Sample 0 is the start: the first stored step is ridden like
         // every other, or the net average stands above the fastest speed.
@@ -316,6 +316,10 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   RecordingInfo->MovingTime = FormatHms(moving);
   if (moving > 0) {
     RecordingInfo->AvgMovingSpeed = DistanceSum * 3600 / moving * 0.01;
+    // The riding time ends with the tour, within the last sample's interval,
+    // while its distance is the whole interval's: no average above the
+    // fastest speed.
+    RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, RecordingInfo->AvgMovingSpeed);
   } else {
     RecordingInfo->AvgMovingSpeed = 0;
     Options.TimeAxis = true;

@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/suunto_common.h"
+#include "model/look_ahead_lines.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/string_utils.h"
@@ -22,27 +23,6 @@ QString ValueAfterEquals(const QString& line) {
 
 QString Clock(const QString& field) { return QString(field).replace(QLatin1Char('.'), QLatin1Char(':')); }
 
-// The distance counter (km) of the sample line Ahead samples after Line: a
-// log line's, NaN for a line of heart rate and altitude only; none once the
-// points end.
-std::optional<double> CounterAhead(const ImportLines& lines, int line, int ahead) {
-  for (int k = line + 1; k < std::min<int>(lines.size(), line + 64); ++k) {
-    if (lines[k].isEmpty()) continue;
-    const QStringList fields = SplitFields(15, QLatin1Char(','), lines[k]);
-    if (fields[0].contains(QStringLiteral("T6LAP"))) return std::nullopt;
-    const bool log = fields[0].contains(QStringLiteral("T6LOG"));
-    if (!log && !fields[0].contains(QStringLiteral("ALTHR"))) continue;
-    if (--ahead > 0) continue;
-    if (!log) return NAN;
-    try {
-      return DeviceDecimalOrThrow(fields[14]) * 0.001;
-    } catch (...) {
-      return NAN;
-    }
-  }
-  return std::nullopt;
-}
-
 bool Read(const ImportLines& lines) {
   THRMGenType& info = *RecordingInfo;
   DeviceLogProgress progress(static_cast<int>(lines.size()));
@@ -53,6 +33,36 @@ bool Read(const ImportLines& lines) {
   double distance = 0;  // km
   QStringList lapLines;
   DeviceSamples samples;
+  // Each point line split once; the counter (km) of a log line beside, NaN
+  // for one of heart rate and altitude only.
+  struct Point {
+    QStringList fields;
+    double counterKm = NAN;
+  };
+  LookAheadLines<Point> points(int(lines.size()), [&](int k) -> std::optional<Point> {
+    if (lines[k].isEmpty()) return std::nullopt;
+    Point point{SplitFields(15, QLatin1Char(','), lines[k])};
+    if (point.fields[0].contains(QStringLiteral("T6LOG"))) {
+      try {
+        point.counterKm = DeviceDecimalOrThrow(point.fields[14]) * 0.001;
+      } catch (...) {
+        point.counterKm = NAN;
+      }
+    }
+    return point;
+  });
+  // The counter of the sample line Ahead samples after Line; none once the
+  // points end.
+  const auto counterAhead = [&points](int line, int ahead) -> std::optional<double> {
+    using Kind = LookAheadLines<Point>::Kind;
+    const Point* point = points.After(line, ahead, 63, [](const Point& p) {
+      if (p.fields[0].contains(QStringLiteral("T6LAP"))) return Kind::End;
+      const bool sample =
+          p.fields[0].contains(QStringLiteral("T6LOG")) || p.fields[0].contains(QStringLiteral("ALTHR"));
+      return sample ? Kind::Sample : Kind::Other;
+    });
+    return point ? std::optional<double>(point->counterKm) : std::nullopt;
+  };
   for (int i = 0; i < lines.size(); ++i) {
     progress.Line(i);
     const QString& line = lines[i];
@@ -73,7 +83,7 @@ bool Read(const ImportLines& lines) {
       continue;
     }
     if (line.isEmpty()) continue;
-    const QStringList fields = SplitFields(15, QLatin1Char(','), line);
+    const QStringList& fields = points.At(i)->fields;
     if (fields[0].contains(QStringLiteral("T6LAP"))) {
       section = Section::Laps;
       lapLines << line;
@@ -85,8 +95,8 @@ bool Read(const ImportLines& lines) {
       const QString time = Clock(fields[2]);
       const int heartRate = DeviceIntegerOrThrow(fields[6]);
       const int altitude = DeviceIntegerOrThrow(fields[3]);
-      distance = samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001,
-                                  [&](int ahead) { return CounterAhead(lines, i, ahead); });
+      distance =
+          samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001, [&](int ahead) { return counterAhead(i, ahead); });
       const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
       if (!samples.Store(time, heartRate, altitude, distance, speed)) break;
     } else if (fields[0].contains(QStringLiteral("ALTHR"))) {

@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/suunto_common.h"
+#include "model/look_ahead_lines.h"
 #include "model/number_utils.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
@@ -36,6 +37,22 @@ bool Read(const QStringList& lines) {
   double distance = 0;  // km, of the last "<DS>"
   QList<int> lapSeconds;
   DeviceSamples samples;
+  // The distance element (km) of a line, NaN where it reads as none; the
+  // laps end the samples.
+  struct Counter {
+    double km = NAN;
+    bool lap = false;
+  };
+  LookAheadLines<Counter> counters(int(lines.size()), [&lines](int k) -> std::optional<Counter> {
+    const QStringView line = TrimmedLine(lines[k]);
+    if (line.contains(QLatin1StringView("<LAP>"))) return Counter{NAN, true};
+    if (!Starts(line, QLatin1StringView("<DS>"))) return std::nullopt;
+    try {
+      return Counter{DeviceDecimalOrThrow(ElementText(line)) * 0.001, false};
+    } catch (...) {
+      return Counter{};
+    }
+  });
   for (int i = 0; i < lines.size(); ++i) {
     progress.Line(i);
     const QStringView line = TrimmedLine(lines[i]);
@@ -64,17 +81,11 @@ bool Read(const QStringList& lines) {
       } else if (Starts(line, QLatin1StringView("<DS>"))) {
         distance = samples.RiddenKm(DeviceDecimalOrThrow(ElementText(line)) * 0.001, [&](int ahead) {
           // The distance elements of the next samples, up to the laps.
-          for (int k = i + 1; k < std::min<int>(lines.size(), i + 64 * 8); ++k) {
-            const QStringView later = TrimmedLine(lines[k]);
-            if (later.contains(QLatin1StringView("<LAP>"))) break;
-            if (!Starts(later, QLatin1StringView("<DS>")) || --ahead > 0) continue;
-            try {
-              return std::optional<double>(DeviceDecimalOrThrow(ElementText(later)) * 0.001);
-            } catch (...) {
-              return std::optional<double>(NAN);
-            }
-          }
-          return std::optional<double>();
+          using Kind = LookAheadLines<Counter>::Kind;
+          counters.At(i);
+          const Counter* later =
+              counters.After(i, ahead, 64 * 8 - 1, [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
+          return later ? std::optional<double>(later->km) : std::nullopt;
         });
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
         const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/tcx_line_scheme.h"
+#include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -16,7 +17,8 @@ class TcxHistoryReader : private GpsReaderBase {
  public:
   TcxHistoryReader(GpsLines& lines, QStringList& selected, int& trackCount, const QString& fileName, bool interactive)
       : GpsReaderBase(GpsFormat::Tcx, lines, selected, trackCount, fileName, interactive),
-        emptySelection_(selected.isEmpty()) {}
+        emptySelection_(selected.isEmpty()),
+        distancesAhead_(int(lines.size()), [this](int index) { return ReadDistanceLine(index); }) {}
 
   bool Read();
 
@@ -32,9 +34,18 @@ class TcxHistoryReader : private GpsReaderBase {
   void ClearSample(int index);
   // The file distance (km) of the point Ahead points with a distance after
   // line Index of the activity's tracks; none after its last one.
-  std::optional<double> DistanceAhead(int index, int ahead) const;
+  std::optional<double> DistanceAhead(int index, int ahead);
+  // A line the look ahead needs: a distance (NaN where it reads as none), a
+  // track's start or end, an activity's end.
+  struct DistanceLine {
+    enum { Distance, TrackStart, TrackEnd, ActivityEnd } what;
+    double km = NAN;
+  };
+  std::optional<DistanceLine> ReadDistanceLine(int index) const;
 
   const bool emptySelection_;
+  // Each line read once for the look ahead.
+  LookAheadLines<DistanceLine> distancesAhead_;
 
   bool inActivity_ = false;
   bool accepted_ = false;
@@ -210,21 +221,29 @@ bool TcxHistoryReader::CloseTrackPoint() {
   return true;
 }
 
-std::optional<double> TcxHistoryReader::DistanceAhead(int index, int ahead) const {
+std::optional<TcxHistoryReader::DistanceLine> TcxHistoryReader::ReadDistanceLine(int index) const {
+  const QStringView line = TrimmedLine(lines_.at(index));
+  const QStringView tag = FirstTagOf(line);
+  if (StartsWithLower(tag, "</activity>")) return DistanceLine{DistanceLine::ActivityEnd};
+  if (EqualsLower(tag, "<track>")) return DistanceLine{DistanceLine::TrackStart};
+  if (EqualsLower(tag, "</track>")) return DistanceLine{DistanceLine::TrackEnd};
+  if (!StartsWithLower(tag, "<distancemeters>")) return std::nullopt;
+  double value = 0;
+  return DistanceLine{DistanceLine::Distance, ParseGpsNumber(ElementValue(line), value) ? value * 0.001 : NAN};
+}
+
+std::optional<double> TcxHistoryReader::DistanceAhead(int index, int ahead) {
   // A lap's own distance (its length) stands between its tracks.
+  using Kind = LookAheadLines<DistanceLine>::Kind;
   bool inTrack = true;
-  for (int k = index + 1; k < lines_.size(); ++k) {
-    const QStringView line = TrimmedLine(lines_.at(k));
-    const QStringView tag = FirstTagOf(line);
-    if (StartsWithLower(tag, "</activity>")) return std::nullopt;
-    if (EqualsLower(tag, "<track>")) inTrack = true;
-    if (EqualsLower(tag, "</track>")) inTrack = false;
-    if (!inTrack || !StartsWithLower(tag, "<distancemeters>") || --ahead > 0) continue;
-    double value = 0;
-    if (!ParseGpsNumber(ElementValue(line), value)) return NAN;
-    return value * 0.001;
-  }
-  return std::nullopt;
+  distancesAhead_.At(index);
+  const DistanceLine* later = distancesAhead_.After(index, ahead, lines_.size(), [&](const DistanceLine& d) {
+    if (d.what == DistanceLine::ActivityEnd) return Kind::End;
+    if (d.what == DistanceLine::TrackStart) inTrack = true;
+    if (d.what == DistanceLine::TrackEnd) inTrack = false;
+    return d.what == DistanceLine::Distance && inTrack ? Kind::Sample : Kind::Other;
+  });
+  return later ? std::optional<double>(later->km) : std::nullopt;
 }
 
 void TcxHistoryReader::ClearSample(int index) {

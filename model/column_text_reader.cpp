@@ -15,6 +15,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/look_ahead_lines.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
@@ -152,16 +153,31 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
   const int separators = ridingTimeFirst ? 7 : 6;
   THRMType& buffer = *ImportBuffer;
   RiddenDistance ridden;
+  // Each readable row split and read once.
+  struct Row {
+    QStringList fields;
+    double distance = 0, speed = 0, heartRate = 0, temperature = 0;
+    int altitude = 0;
+  };
+  LookAheadLines<Row> rows(count_, [&](int line) -> std::optional<Row> {
+    if (line < 1) return std::nullopt;
+    Row row{SplitFields(separators, QLatin1Char('\t'), lines_[line])};
+    const QStringList& f = row.fields;
+    if (!TryStrToFloat(f[offset + 1], row.distance) || !ParseAltitude(f[offset + 2], row.altitude) ||
+        !TryStrToFloat(f[offset + 3], row.speed) || !TryStrToFloat(f[offset + 4], row.heartRate) ||
+        !ReadTemperature(f[offset + 5], row.temperature))
+      return std::nullopt;
+    return row;
+  });
   int samples = 0;
   for (int line = 1; line < count_ && !Full(samples); ++line) {
     frame_.Progress(line);
-    const QStringList fields = SplitFields(separators, QLatin1Char('\t'), lines_[line]);
-    double distance = 0, speed = 0, heartRate = 0, temperature = 0;
-    int altitude = 0;
-    if (!TryStrToFloat(fields[offset + 1], distance) || !ParseAltitude(fields[offset + 2], altitude) ||
-        !TryStrToFloat(fields[offset + 3], speed) || !TryStrToFloat(fields[offset + 4], heartRate) ||
-        !ReadTemperature(fields[offset + 5], temperature))
-      continue;
+    const Row* row = rows.At(line);
+    if (!row) continue;
+    const QStringList& fields = row->fields;
+    const double distance = row->distance, speed = row->speed, heartRate = row->heartRate,
+                 temperature = row->temperature;
+    const int altitude = row->altitude;
     const int i = samples++;
     buffer.Comment[i].clear();
     buffer.TimeText[i] = fields[offset];
@@ -169,16 +185,8 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     // only what was ridden.
     buffer.Distance[i] = ridden.Next(distance, i > 0 ? buffer.Distance[i - 1] : 0.0, [&](int ahead) {
       // The distance of the Ahead-th readable line among the next ones.
-      for (int k = line + 1; k < std::min(count_, line + 64); ++k) {
-        const QStringList later = SplitFields(separators, QLatin1Char('\t'), lines_[k]);
-        double value = 0, number = 0;
-        int whole = 0;
-        if (TryStrToFloat(later[offset + 1], value) && ParseAltitude(later[offset + 2], whole) &&
-            TryStrToFloat(later[offset + 3], number) && TryStrToFloat(later[offset + 4], number) &&
-            ReadTemperature(later[offset + 5], number) && --ahead == 0)
-          return std::optional<double>(value);
-      }
-      return std::optional<double>();
+      const Row* later = rows.After(line, ahead, 63);
+      return later ? std::optional<double>(later->distance) : std::nullopt;
     });
     buffer.Altitude[i] = altitude;
     buffer.Speed[i] = speed;

@@ -7,6 +7,7 @@
 
 #include "model/convert.h"
 #include "model/import_finisher.h"
+#include "model/look_ahead_lines.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -32,7 +33,8 @@ QString WithoutCommas(const QString& text) { return StrReplace(text, QStringLite
 
 class IBikeReader {
  public:
-  explicit IBikeReader(const ImportLines& lines) : lines_(lines) {}
+  explicit IBikeReader(const ImportLines& lines)
+      : lines_(lines), distances_(int(lines.size()), [this](int index) { return ReadDistance(index); }) {}
   // Reads line Index; false when the line cannot be converted, which ends
   // the reading (the samples read so far are kept).
   bool ReadLine(int index, const QString& line);
@@ -46,9 +48,17 @@ class IBikeReader {
   bool ReadSample(int index, const QString& line);
   // The distance (km) of the sample line Ahead lines after Index; none where
   // the reading would stop.
-  std::optional<double> DistanceAhead(int index, int ahead) const;
+  std::optional<double> DistanceAhead(int index, int ahead);
+  // The distance of line Index as a sample line, or where the reading stops.
+  struct Distance {
+    double km = 0;
+    bool stops = false;
+  };
+  std::optional<Distance> ReadDistance(int index) const;
 
   const ImportLines& lines_;
+  // Each line's distance read once, for the look ahead.
+  LookAheadLines<Distance> distances_;
   TConvertClass convert_;
   int64_t startSeconds_ = 0;
   int samples_ = 0;
@@ -102,14 +112,22 @@ bool IBikeReader::ReadInterval(const QString& line) {
   return true;
 }
 
-std::optional<double> IBikeReader::DistanceAhead(int index, int ahead) const {
-  if (index + ahead >= static_cast<int>(lines_.size())) return std::nullopt;
-  const QStringList fields = IBikeFields(7, lines_[index + ahead]);
+std::optional<IBikeReader::Distance> IBikeReader::ReadDistance(int index) const {
+  if (index < 5) return std::nullopt;
+  const QStringList fields = IBikeFields(7, lines_[index]);
   double value = 0;
   for (int field : {0, 2, 4, 5, 6})
-    if (!TryStrToFloat(fields[field], value)) return std::nullopt;
-  if (!TryStrToFloat(fields[3], value)) return std::nullopt;
-  return convert_.MilesToKm(value);
+    if (!TryStrToFloat(fields[field], value)) return Distance{0, true};
+  if (!TryStrToFloat(fields[3], value)) return Distance{0, true};
+  return Distance{convert_.MilesToKm(value), false};
+}
+
+std::optional<double> IBikeReader::DistanceAhead(int index, int ahead) {
+  using Kind = LookAheadLines<Distance>::Kind;
+  distances_.At(index);
+  const Distance* later =
+      distances_.After(index, ahead, ahead, [](const Distance& d) { return d.stops ? Kind::End : Kind::Sample; });
+  return later ? std::optional<double>(later->km) : std::nullopt;
 }
 
 bool IBikeReader::ReadSample(int index, const QString& line) {

@@ -6,6 +6,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/look_ahead_lines.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
 #include "model/string_utils.h"
@@ -43,17 +44,6 @@ struct IntervalDetector {
   }
 };
 
-// The distance counter of the row Ahead lines after Line; NaN for a row that
-// keeps the counter before it.
-std::optional<double> RecordTableCounterAhead(const ImportLines& lines, int line, int ahead) {
-  if (line + ahead >= static_cast<int>(lines.size())) return std::nullopt;
-  const QStringList fields = SplitFields(RecordTableSeparators, QLatin1Char('\t'), lines[line + ahead]);
-  int kind = 0;
-  double value = 0;
-  if (!TryStrToInt(fields[0], kind) || (kind != 0 && kind != 4) || !TryStrToFloat(fields[4], value)) return NAN;
-  return value * (kind == 0 ? 0.1 : 0.01);
-}
-
 }  // namespace
 
 TextImportResult ImportRecordTableText(const ImportLines& Lines) {
@@ -77,9 +67,23 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
   QString previousLineTime;
 
   const int lineCount = static_cast<int>(Lines.size());
+  // Each row split once, its counter beside (NaN for a row that keeps the
+  // counter before it).
+  struct Row {
+    QStringList fields;
+    double counterKm = NAN;
+  };
+  LookAheadLines<Row> rows(lineCount, [&Lines](int line) -> std::optional<Row> {
+    Row row{SplitFields(RecordTableSeparators, QLatin1Char('\t'), Lines[line])};
+    int kind = 0;
+    double value = 0;
+    if (TryStrToInt(row.fields[0], kind) && (kind == 0 || kind == 4) && TryStrToFloat(row.fields[4], value))
+      row.counterKm = value * (kind == 0 ? 0.1 : 0.01);
+    return row;
+  });
   for (int line = 1; line < lineCount && samples < SampleArraySize; ++line) {
     frame.Progress(line);
-    const QStringList fields = SplitFields(RecordTableSeparators, QLatin1Char('\t'), Lines[line]);
+    const QStringList& fields = rows.At(line)->fields;
     int kind = 0;
     if (!TryStrToInt(fields[0], kind)) return frame.Fail();
     if (line == 1) {
@@ -120,8 +124,10 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
-    riddenKm =
-        ridden.Next(distance, riddenKm, [&](int ahead) { return RecordTableCounterAhead(Lines, line, ahead); });
+    riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) -> std::optional<double> {
+      const Row* row = rows.After(line, ahead, ahead);
+      return row ? std::optional<double>(row->counterKm) : std::nullopt;
+    });
     frame.StoreSample(samples, {.Comment = comment,
                                 .Distance = riddenKm,
                                 .Altitude = altitude,

@@ -8,17 +8,23 @@
 // drops out for a while (a few values of 0) and then jumps back to where it
 // was resumes its old count: the gap is not counted twice.
 //
-// Given the counter values of the samples that follow, a glitch is told
-// from a step: a value that rises above the count and that the next values
-// fall back from (to where the count stood or beyond) was never ridden, and
-// values that fall and come back within a few samples are a drop-out. Both
-// lie on the line from the count before them to the value the counter comes
-// back to, so no step is faster than the ride around it (a drop-out whose
-// return is no faster than the step before it keeps the count it had). A
-// value that is no number or below 0 is no count at all.
+// Given the counter values of the samples that follow, a value is told from
+// a glitch by the values around it: a counter runs on, so of the values that
+// follow, those that go on from a true value outnumber those that go on from
+// a glitch. A value that the next ones do not go on from (a spike above the
+// count, a drop below it, a value that is no number or below 0) was never
+// ridden: it lies on the line from the count before it to where the counter
+// goes on, so no step is faster than the ride around it. Where as many values
+// go on from either, the one nearer the ride's pace is the count (a glitch
+// lies far above it); a value far faster than the pace that nothing confirms
+// (a spike in the last sample) takes the ride's pace instead.
+
+#include "model/counter_chains.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <optional>
 
@@ -28,49 +34,47 @@ class RiddenDistance {
   // (1 the next one); nullopt when there is no such sample. A sample without
   // a value of its own may give NaN.
   using Upcoming = std::function<std::optional<double>(int ahead)>;
-  // How far a glitch and a drop-out are looked for.
-  static constexpr int GlitchSamples = 3;
-  static constexpr int DropOutSamples = 8;
+  // How far the values that confirm a value are looked for.
+  static constexpr int LookAheadSamples = counter_chains::LookAheadSamples;
 
   // The distance at counter value CounterKm of a recording that stood at
   // BeforeKm with the sample before (its first sample's own value, or 0 to
   // measure from the first point). Without Upcoming nothing is told from a
   // glitch.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {}) {
-    if (!Valid(counterKm)) {
-      mended_ = true;
-      return beforeKm;
-    }
+    const counter_chains::Window window =
+        counter_chains::Window::Read(counterKm, upcoming ? Kept(counterKm, upcoming) : Upcoming());
     if (!count_) {
-      // A first value that the next ones fall below is no start.
-      if (NoStart(counterKm, upcoming)) {
+      // A first value that the next ones do not go on from is no start.
+      if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
         mended_ = true;
+        refused_ = true;
         return beforeKm;
       }
       count_ = Count{counterKm, beforeKm};
+      out_ = beforeKm;
       lastStep_ = 0;
       Taken(counterKm);
-    } else if (counterKm > previous_ && upcoming) {
-      if (const auto back = GlitchReturn(counterKm, upcoming)) return Bridged(*back, false);
-      Step(counterKm);
-    } else if (counterKm < previous_ && upcoming && !newPart_) {
-      if (const auto back = DropOutReturn(counterKm, upcoming)) return Bridged(*back, true);
-      Step(counterKm);
-    } else {
-      Step(counterKm);
+      return Out(Here());
     }
-    return Here();
+    return Out(Counted(counterKm, window, bool(upcoming)));
   }
   // The next counter value starts a count of its own, whatever it is.
   void Restart() {
+    kept_ = 0;
+    keptEnds_ = false;
     count_.reset();
     droppedFrom_.reset();
     bridged_ = 0;
+    risen_ = false;
+    refused_ = false;
   }
   // The next counter value is the first of a new part of the recording (the
   // next activity of a multisport session): one that runs on goes on, one
   // that falls back starts a count of its own and is no drop-out.
   void NextPart() {
+    kept_ = 0;
+    keptEnds_ = false;
     droppedFrom_.reset();
     newPart_ = true;
   }
@@ -80,12 +84,11 @@ class RiddenDistance {
 
   static bool Valid(double counterKm) { return std::isfinite(counterKm) && counterKm >= 0; }
   // True when a count cannot start at CounterKm: it is no value, or the next
-  // values fall below it.
+  // values do not go on from it.
   static bool NoStart(double counterKm, const Upcoming& upcoming) {
     if (!Valid(counterKm)) return true;
     if (!upcoming) return false;
-    const std::optional<Return> next = NextValid(upcoming);
-    return next && next->value < counterKm;
+    return counter_chains::NoStart(counter_chains::Window::Read(counterKm, upcoming), false);
   }
 
  private:
@@ -98,19 +101,114 @@ class RiddenDistance {
     double value;     // its last value
     double fallenTo;  // the value it fell to
   };
-  // Where the counter comes back to, and how many samples ahead.
-  struct Return {
-    double value;
-    int ahead;
-  };
 
   double Here() const { return count_->baseKm + (previous_ - count_->startKm); }
+
+  // The values after the one being read, those read for the sample before
+  // kept: a reader is asked for one new value a sample. The value being read
+  // must be the one kept as the next, or the kept ones are let go.
+  Upcoming Kept(double counterKm, const Upcoming& upcoming) {
+    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(*ahead_[0]) && std::isnan(counterKm)))) {
+      for (int k = 1; k < kept_; ++k) ahead_[size_t(k - 1)] = ahead_[size_t(k)];
+      --kept_;
+    } else {
+      kept_ = 0;
+      keptEnds_ = false;
+    }
+    return [this, &upcoming](int ahead) -> std::optional<double> {
+      while (kept_ < ahead && !keptEnds_) {
+        const std::optional<double> next = upcoming(kept_ + 1);
+        if (!next) {
+          keptEnds_ = true;
+          break;
+        }
+        ahead_[size_t(kept_++)] = *next;
+      }
+      if (ahead > kept_) return std::nullopt;
+      return ahead_[size_t(ahead - 1)];
+    };
+  }
+
+  // The distance at the sample read, once a count runs.
+  double Counted(double counterKm, const counter_chains::Window& window, bool lookingAhead) {
+    const counter_chains::Rate rate{pace_, sinceRise_ + bridged_ + 1};
+    if (!Valid(counterKm)) {
+      mended_ = true;
+      if (!lookingAhead) return Held();
+      const std::optional<counter_chains::Return> back = HeldStart(window, rate);
+      return back ? Bridged(*back) : Held();
+    }
+    if (!lookingAhead || newPart_) {
+      Step(counterKm);
+      return Here();
+    }
+    const std::optional<counter_chains::Return> back = HeldStart(window, rate);
+    const double rise = counterKm - previous_;
+    if (rise > 0) {
+      const int confirmed = window.ChainFrom(0, previous_);
+      const int other = back ? back->chain : 0;
+      const bool onFromIt =
+          confirmed > other || (confirmed == other && rate.Prefers(window.AtCurrent(), *back, previous_));
+      // A rise far beyond the ride's pace needs values after it that go on
+      // from it: a catch-up after a stall has them, a spike does not.
+      const bool jump = rate.Jump(rise) && confirmed <= counter_chains::JumpConfirmation;
+      if (onFromIt && !jump) {
+        Step(counterKm);
+        return Here();
+      }
+      mended_ = true;
+      if (back) return Bridged(*back);
+      // Nothing after it to go on from: the ride's pace tells what was ridden.
+      ++bridged_;
+      return std::min(Here() + rise, std::max(Here(), out_) + pace_);
+    }
+    if (rise < 0) {
+      // A restart climbs on from its new value; a drop-out comes back to the
+      // count.
+      if (!back || window.RestartFrom(previous_) > back->chain) {
+        Step(counterKm);
+        return Here();
+      }
+      mended_ = true;
+      return Bridged(*back);
+    }
+    // The same value again: standing, unless a counter held since its start
+    // catches up faster than it goes on after that.
+    if (!risen_) {
+      const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
+      if (counter_chains::Stalled(up, previous_)) {
+        mended_ = true;
+        return Bridged(up->at);
+      }
+    }
+    Step(counterKm);
+    return Here();
+  }
+
+  // Where the counter goes on from the count; for a counter held since its
+  // start that then catches up faster than it goes on, its first rise.
+  std::optional<counter_chains::Return> HeldStart(const counter_chains::Window& window,
+                                                  const counter_chains::Rate& rate) const {
+    std::optional<counter_chains::Return> back = window.OnFrom(previous_, rate);
+    if (!risen_ && back && back->value <= previous_) {
+      const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
+      if (counter_chains::Stalled(up, previous_)) back = up->at;
+    }
+    return back;
+  }
+
+  // The distance handed out: never below the one before (a bridged sample
+  // may lie above the count it comes back to).
+  double Out(double km) {
+    out_ = std::max(out_, km);
+    return out_;
+  }
 
   void Step(double counterKm) {
     if (counterKm < previous_) {
       mended_ = true;
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
-      count_ = Count{counterKm, Here()};
+      count_ = Count{counterKm, std::max(Here(), out_)};
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
                counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo) {
       // Back at the old count in one step: a drop-out, not a restart.
@@ -118,6 +216,14 @@ class RiddenDistance {
       droppedFrom_.reset();
     }
     if (counterKm >= previous_) lastStep_ = (counterKm - previous_) / (bridged_ + 1);
+    if (counterKm > previous_) {
+      rises_[risesAt_++ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      pace_ = *std::max_element(rises_.begin(), rises_.end());
+      sinceRise_ = 0;
+      risen_ = true;
+    } else {
+      sinceRise_ += bridged_ + 1;
+    }
     Taken(counterKm);
   }
 
@@ -128,85 +234,36 @@ class RiddenDistance {
     bridged_ = 0;
   }
 
-  // A sample on the line from the count to the value the counter comes back
-  // to; the count itself stays where it was.
-  double Bridged(const Return& back, bool dropOut) {
-    mended_ = true;
+  // A sample on the line from the count to where the counter goes on; the
+  // count itself stays where it was. A gap whose return is no faster than
+  // the step before it keeps the count it had.
+  double Bridged(const counter_chains::Return& back) {
     ++bridged_;
     const double rise = back.value - previous_;
-    if (dropOut && rise <= lastStep_) return Here();
+    if (rise <= lastStep_) return Here();
     return Here() + rise * bridged_ / (bridged_ + back.ahead);
   }
-
-  // The next value of the counter within a few samples.
-  static std::optional<Return> NextValid(const Upcoming& upcoming) {
-    for (int ahead = 1; ahead <= DropOutSamples; ++ahead) {
-      const std::optional<double> next = upcoming(ahead);
-      if (!next) return std::nullopt;
-      if (Valid(*next)) return Return{*next, ahead};
-    }
-    return std::nullopt;
+  // A sample that keeps the count.
+  double Held() {
+    ++bridged_;
+    return Here();
   }
 
-  // A rise to CounterKm is a glitch when the counter falls back from it to
-  // the count or beyond, nearer to the count than to the rise, and goes on
-  // from there (one that comes back up to the rise dropped out after it). Of
-  // a glitch of a few samples, each lies that far above where the counter
-  // falls back to, and the glitch runs on by less than it rose (a counter
-  // that rode on and then restarted rose step by step).
-  std::optional<Return> GlitchReturn(double counterKm, const Upcoming& upcoming) const {
-    int values = 0;
-    double highest = counterKm;
-    for (int ahead = 1; ahead <= DropOutSamples && values < GlitchSamples; ++ahead) {
-      const std::optional<double> next = upcoming(ahead);
-      if (!next) return std::nullopt;
-      if (!Valid(*next)) continue;
-      ++values;
-      if (*next >= counterKm) {
-        highest = std::max(highest, *next);
-        // Running on as far as it rose: a step, however far it falls later.
-        if (highest - counterKm >= counterKm - previous_) return std::nullopt;
-        continue;
-      }
-      const double back = *next;
-      if (back < previous_ || counterKm - back <= back - previous_) return std::nullopt;
-      if (values > 1 && (back <= previous_ || highest - counterKm >= counterKm - previous_)) return std::nullopt;
-      // A counter that comes back up to the rise after it dropped out there.
-      for (int later = ahead + 1; later <= ahead + DropOutSamples; ++later) {
-        const std::optional<double> after = upcoming(later);
-        if (!after) break;
-        if (!Valid(*after)) continue;
-        if (*after >= counterKm) return std::nullopt;
-        break;
-      }
-      return Return{back, ahead};
-    }
-    return std::nullopt;
-  }
-
-  // A fall to FallenTo is a drop-out when the counter jumps back to the
-  // count within a few samples, by at least as much as it fell (a counter
-  // that restarted climbs back only step by step).
-  std::optional<Return> DropOutReturn(double fallenTo, const Upcoming& upcoming) const {
-    double before = fallenTo;
-    for (int ahead = 1; ahead <= DropOutSamples; ++ahead) {
-      const std::optional<double> next = upcoming(ahead);
-      if (!next) return std::nullopt;
-      if (!Valid(*next)) continue;
-      if (*next >= previous_) {
-        if (*next - before < previous_ - fallenTo) return std::nullopt;
-        return Return{*next, ahead};
-      }
-      before = *next;
-    }
-    return std::nullopt;
-  }
-
+  std::array<std::optional<double>, LookAheadSamples> ahead_{};  // the values after the one read
+  int kept_ = 0;                                                 // of them kept
+  bool keptEnds_ = false;                                        // no more after them
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
-  double previous_ = 0;   // the last value counted
-  double lastStep_ = 0;   // the counter's step per sample up to it
+  double previous_ = 0;            // the last value counted
+  double out_ = 0;                 // the last distance handed out
+  double lastStep_ = 0;            // the counter's step per sample up to it
+  double pace_ = 0;                // its fastest recent rise per sample, 0 before any
+  std::array<double, 8> rises_{};  // its recent rises per sample
+  size_t risesAt_ = 0;
+  int sinceRise_ = 0;     // samples from that rise to the last value counted
   int bridged_ = 0;       // samples bridged since it
+  bool risen_ = false;    // the count rose since it started
+  bool refused_ = false;  // a value before the count was none to start from
   bool mended_ = false;
   bool newPart_ = false;
 };

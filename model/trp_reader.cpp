@@ -7,6 +7,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/look_ahead_lines.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
 #include "model/ridden_steps.h"
@@ -40,25 +41,13 @@ void TakeIntervalFrom(const QString& nextTime) {
   info.Interval = static_cast<uint16_t>(seconds == 0 ? 1 : seconds);
 }
 
-// The distance counter of the row Ahead rows of samples after Line (marker
-// lines are no samples); NaN for a row that keeps the counter before it.
-std::optional<double> TrpCounterAhead(const ImportLines& lines, int line, int separators, int ahead) {
-  const int lineCount = static_cast<int>(lines.size());
-  while (ahead > 0) {
-    if (++line >= lineCount) return std::nullopt;
-    const QStringList fields = SplitFields(separators, QLatin1Char(','), lines[line]);
-    if (IsSpeedMarker(fields)) {
-      separators = TrpSeparatorsWithSpeed;
-      continue;
-    }
-    if (--ahead > 0) continue;
-    int kind = 0;
-    double value = 0;
-    if (!TryStrToInt(fields[0], kind) || kind < 0 || kind > 3 || !TryStrToFloat(fields[6], value)) return NAN;
-    return value / 100.0;
-  }
-  return std::nullopt;
-}
+// A row as split by the layout in force there; a speed marker row switches
+// the rows after it to the layout with speeds and is no sample.
+struct TrpRow {
+  QStringList fields;
+  bool marker = false;
+  double counterKm = NAN;  // NaN for a row that keeps the counter before it
+};
 
 }  // namespace
 
@@ -85,10 +74,34 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
   QString time;
 
   const int lineCount = static_cast<int>(Lines.size());
+  int layout = TrpSeparators;
+  LookAheadLines<TrpRow> rows(lineCount, [&](int line) -> std::optional<TrpRow> {
+    TrpRow row{SplitFields(layout, QLatin1Char(','), Lines[line])};
+    row.marker = IsSpeedMarker(row.fields);
+    if (row.marker) {
+      layout = TrpSeparatorsWithSpeed;
+      return row;
+    }
+    int kind = 0;
+    double value = 0;
+    if (TryStrToInt(row.fields[0], kind) && kind >= 0 && kind <= 3 && TryStrToFloat(row.fields[6], value))
+      row.counterKm = value / 100.0;
+    return row;
+  });
+  // The counter of the row Ahead rows of samples after Line (marker rows
+  // are no samples).
+  const auto counterAhead = [&rows](int line, int ahead) -> std::optional<double> {
+    for (int k = 1;; ++k) {
+      const TrpRow* row = rows.After(line, k, k);
+      if (!row) return std::nullopt;
+      if (!row->marker && --ahead == 0) return row->counterKm;
+    }
+  };
   for (int line = 0; line < lineCount && samples < SampleArraySize; ++line) {
     frame.Progress(line);
-    const QStringList fields = SplitFields(separators, QLatin1Char(','), Lines[line]);
-    if (IsSpeedMarker(fields)) {
+    const TrpRow& row = *rows.At(line);
+    const QStringList& fields = row.fields;
+    if (row.marker) {
       separators = TrpSeparatorsWithSpeed;
       speedsGiven = true;
       continue;
@@ -118,8 +131,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
       }
     }
 
-    riddenKm = ridden.Next(distance, riddenKm,
-                           [&](int ahead) { return TrpCounterAhead(Lines, line, separators, ahead); });
+    riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) { return counterAhead(line, ahead); });
 
     int intValue = 0;
     double floatValue = 0;

@@ -82,9 +82,9 @@ TEST_F(CicloTourDecoding, WorkedExampleFromCrAndCrLfImages) {
     EXPECT_EQ(b.TimeText[57], QStringLiteral("10:18:45"));
     EXPECT_DOUBLE_EQ(b.Distance[57], 5.70);
     for (int i = 1; i <= 56; ++i) ASSERT_DOUBLE_EQ(b.Speed[i], 18.0) << i;
-    // The end 45 s into the last record cuts its third sample to 5 s: the
-    // 100 m it holds took those.
-    EXPECT_DOUBLE_EQ(b.Speed[57], 72.0);
+    // The end 45 s into the last record cuts its third sample to 5 s: its
+    // speed is that of its full interval, like every other sample's.
+    EXPECT_DOUBLE_EQ(b.Speed[57], 18.0);
     EXPECT_EQ(b.Altitude[57], 200);
     EXPECT_EQ(b.HeartRate[57], 100);
     EXPECT_EQ(b.Temperature[1], 20);

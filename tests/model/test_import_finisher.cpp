@@ -701,7 +701,15 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
       // below 0 or no number at all.
       {"glitch in the first sample", {4000, 1, 2, 3}, {0, 0, 1, 2}, 4000, 2},
       {"counter starting far below 0", {-1e300, 1, 2, 3}, {0, 0, 1, 2}, 0, 2},
-      {"no number", {0, 1, std::nan(""), 3}, {0, 1, 1, 3}, 0, 3},
+      // A value that is no number lies on the line between the samples
+      // around it, as a glitch does: the step after it is no faster.
+      {"no number", {0, 1, std::nan(""), 3}, {0, 1, 2, 3}, 0, 3},
+      // A glitch followed by a value of 0, and a value of 0 followed by a
+      // glitch: neither lets the distance fall or jump.
+      {"glitch before a drop-out", {0, 1, 2, 4000, 0, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, 0, 7},
+      {"drop-out before a glitch", {0, 1, 2, 0, 4000, 5, 6, 7}, {0, 1, 2, 3, 4, 5, 6, 7}, 0, 7},
+      // A glitch in the last sample: the ride's pace tells what was ridden.
+      {"glitch in the last sample", {0, 1, 2, 3, 4000}, {0, 1, 2, 3, 4}, 4000, 4},
   };
   for (const Case& c : cases) {
     for (int i = 0; i < int(c.before.size()); ++i) ImportBuffer->Distance[i] = c.before[i];

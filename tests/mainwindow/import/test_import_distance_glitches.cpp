@@ -22,6 +22,9 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <random>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -32,12 +35,18 @@ constexpr double kStepKm = 0.1;  // 18 km/h
 constexpr double kKmh = 18.0;
 constexpr double kGlitchKm = 4000.0;
 
-// The counter of each sample in km; NaN leaves the value out.
-using Counter = std::vector<double>;
+// The counter of each sample in km; NaN leaves the value out. The samples
+// lie StepSeconds apart.
+struct Counter : std::vector<double> {
+  using std::vector<double>::vector;
+  int stepSeconds = kStepSeconds;
+};
 
-Counter SteadyCounter() {
-  Counter counter(kSamples);
-  for (int i = 0; i < kSamples; ++i) counter[size_t(i)] = kStepKm * i;
+Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
+  Counter counter(size_t(samples), 0.0);
+  counter.stepSeconds = stepSeconds;
+  const double stepKm = kKmh * stepSeconds / 3600;
+  for (int i = 0; i < samples; ++i) counter[size_t(i)] = stepKm * i;
   return counter;
 }
 
@@ -54,10 +63,10 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n"
       "<Activity Sport=\"Biking\">\n<Id>2010-05-02T10:00:00Z</Id>\n<Lap StartTime=\"2010-05-02T10:00:00Z\">\n"
       "<TotalTimeSeconds>3980</TotalTimeSeconds>\n<Track>\n");
-  for (int i = 0; i < kSamples; ++i) {
+  for (int i = 0; i < int(km.size()); ++i) {
     text += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
                 .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC)
-                         .addSecs(i * kStepSeconds)
+                         .addSecs(i * km.stepSeconds)
                          .toString(Qt::ISODate));
     text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Number(km[size_t(i)] * 1000, 3));
     if (speeds && i > 0)
@@ -71,10 +80,10 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
 QByteArray CmFile(const Counter& km) {
   QString text = QStringLiteral(
       "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("%1\t%2\t%3\t1800\t130\t420\t0\t85\t16\r\n")
-                .arg(i * kStepSeconds)
-                .arg(36000 + i * kStepSeconds)
+                .arg(i * km.stepSeconds)
+                .arg(36000 + i * km.stepSeconds)
                 .arg(Number(km[size_t(i)] * 100, 1));
   return text.toLatin1();
 }
@@ -84,11 +93,11 @@ QByteArray CmFile(const Counter& km) {
 QByteArray TurFile(const Counter& km) {
   QByteArray f = "HACtronic - Tour\n3\n1\n1\nRunde\n \n \n02.05.2010\n10:00\n0\n";
   for (int i = 0; i < 43; ++i) f += "Reserve\n";
-  f += QByteArray::number(kSamples) + "\n\x8C\xC6KC";
-  for (int i = 0; i < kSamples; ++i) {
-    const int size = i < kSamples - 1 ? 20 : 16;
+  f += QByteArray::number(int(km.size())) + "\n\x8C\xC6KC";
+  for (int i = 0; i < int(km.size()); ++i) {
+    const int size = i < int(km.size()) - 1 ? 20 : 16;
     QByteArray record(size, '\0');
-    const int seconds = i * kStepSeconds;
+    const int seconds = i * km.stepSeconds;
     const int units = int(std::lround(km[size_t(i)] * 100));
     for (int b = 0; b < 3; ++b) {
       record[b] = char((seconds >> (8 * b)) & 0xFF);
@@ -108,12 +117,12 @@ QByteArray TurFile(const Counter& km) {
 
 QByteArray SdfFile(const Counter& km) {
   QStringList lines{QStringLiteral("[HEADER]"), QStringLiteral("NAME=Runde"),
-                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"), QStringLiteral("INTERVAL=20"), QString(),
+                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"), QStringLiteral("INTERVAL=%1").arg(km.stepSeconds), QString(),
                     QStringLiteral("[POINTS]")};
-  for (int i = 0; i < kSamples; ++i) {
+  for (int i = 0; i < int(km.size()); ++i) {
     QStringList f(16, QStringLiteral("0"));
     f[0] = QStringLiteral("T6LOG");
-    f[2] = ClockAt(i * kStepSeconds).replace(QLatin1Char(':'), QLatin1Char('.'));
+    f[2] = ClockAt(i * km.stepSeconds).replace(QLatin1Char(':'), QLatin1Char('.'));
     f[3] = QStringLiteral("420");
     f[6] = QStringLiteral("130");
     f[14] = Number(km[size_t(i)] * 1000, 1);
@@ -127,11 +136,11 @@ QByteArray SteFile(const Counter& km) {
   QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), QStringLiteral("<LOG>"),
                     QStringLiteral("<HEADER>"), QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
                     QStringLiteral("  <STARTTIME>02.05.2010 10.00.00</STARTTIME>"),
-                    QStringLiteral("  <SAMPLEINTERVAL>20</SAMPLEINTERVAL>"), QStringLiteral("</HEADER>"),
+                    QStringLiteral("  <SAMPLEINTERVAL>%1</SAMPLEINTERVAL>").arg(km.stepSeconds), QStringLiteral("</HEADER>"),
                     QStringLiteral("<SAMPLES>")};
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     lines << QStringLiteral("<SAMPLE><UTC>02.05.2010 %1</UTC>")
-                 .arg(ClockAt(i * kStepSeconds).replace(QLatin1Char(':'), QLatin1Char('.')))
+                 .arg(ClockAt(i * km.stepSeconds).replace(QLatin1Char(':'), QLatin1Char('.')))
           << QStringLiteral("  <ALT>420</ALT>") << QStringLiteral("  <HR>130</HR>")
           << QStringLiteral("  <DS>%1</DS>").arg(Number(km[size_t(i)] * 1000, 1)) << QStringLiteral("  <HS>5.0</HS>")
           << QStringLiteral("</SAMPLE>");
@@ -142,9 +151,9 @@ QByteArray SteFile(const Counter& km) {
 
 QByteArray FugawiFile(const Counter& km) {
   QString text = QStringLiteral("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("420,20100502,%1,18.0,%2\r\n")
-                .arg(ClockAt(i * kStepSeconds).remove(QLatin1Char(':')))
+                .arg(ClockAt(i * km.stepSeconds).remove(QLatin1Char(':')))
                 .arg(Number(km[size_t(i)] * 1000, 1));
   return text.toLatin1();
 }
@@ -154,7 +163,7 @@ QByteArray IBikeFile(const Counter& km) {
       "iBike,10,metric\r\n2010,5,2,10,0,0\r\nSpeed,Wind,Power,Distance,Cadence,HR,Elevation,Slope\r\n"
       "0,0,0,0,20,0,0,0\r\nSpeed (km/h),Wind Speed (km/h),Power (W),Distance (km),Cadence (RPM),"
       "Heartrate (BPM),Elevation (m),Hill slope (%)\r\n");
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("18.0,0,150,%1,85,130,420,0\r\n").arg(Number(km[size_t(i)], 4));
   return text.toLatin1();
 }
@@ -163,28 +172,28 @@ QByteArray IBikeFile(const Counter& km) {
 QByteArray ColumnTextFile(const Counter& km) {
   QString text = QStringLiteral(
       "Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n");
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("%1\t%2\t%3\t420\t18.0\t130\t16.0\t0.0\t85\r\n")
-                .arg(QTime(0, 0).addSecs(i * kStepSeconds).toString(QStringLiteral("hh:mm:ss")),
-                     ClockAt(i * kStepSeconds), Number(km[size_t(i)], 4));
+                .arg(QTime(0, 0).addSecs(i * km.stepSeconds).toString(QStringLiteral("hh:mm:ss")),
+                     ClockAt(i * km.stepSeconds), Number(km[size_t(i)], 4));
   return text.toUtf8();
 }
 
 QByteArray RecordTableFile(const Counter& km) {
   QString text = QStringLiteral("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("4\t130\t18,0\t\t%1\t185\t420\t\t%2\t%3\t\t\r\n")
-                .arg(Number(km[size_t(i)] * 100, 0), ClockAt(i * kStepSeconds),
+                .arg(Number(km[size_t(i)] * 100, 0), ClockAt(i * km.stepSeconds),
                      i == 0 ? QStringLiteral("02.05.2010") : QString());
   return text.toLatin1();
 }
 
 QByteArray TrpFile(const Counter& km) {
   QString text;
-  for (int i = 0; i < kSamples; ++i)
+  for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("%1,%2,%3,420,0,185,%4,85,130\r\n")
                 .arg(i == 0 ? 0 : 1)
-                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString(), ClockAt(i * kStepSeconds),
+                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString(), ClockAt(i * km.stepSeconds),
                      Number(km[size_t(i)] * 100, 0));
   return text.toLatin1();
 }
@@ -217,6 +226,7 @@ struct Glitch {
   const char* name;
   std::map<int, double> values;  // sample -> counter km
   double riddenKm;               // what was ridden, as the reader must count it
+  bool negative = false;         // values below 0, which not every layout writes
 };
 
 std::vector<Glitch> Glitches() {
@@ -232,30 +242,55 @@ std::vector<Glitch> Glitches() {
   for (int i = 10; i < kSamples; i += 20) repeated.values[i] = kGlitchKm;
   glitches.push_back(repeated);
   // Far below 0, as low as the layout writes it (-1e300 km where it can).
-  glitches.push_back({"a counter starting far below 0", {{0, -1e300}}, whole - kStepKm});
+  glitches.push_back({"a counter starting far below 0", {{0, -1e300}}, whole - kStepKm, true});
+  // A corrupt value just before a device restart, and the other way round.
+  glitches.push_back({"a glitch followed by 0", {{100, kGlitchKm}, {101, 0}}, whole});
+  glitches.push_back({"0 followed by a glitch", {{100, 0}, {101, kGlitchKm}}, whole});
+  glitches.push_back({"two glitches two apart", {{100, kGlitchKm}, {102, kGlitchKm}}, whole});
+  Glitch everyOther{"ten glitches on every other sample", {}, whole};
+  for (int i = 0; i < 10; ++i) everyOther.values[100 + 2 * i] = kGlitchKm;
+  glitches.push_back(everyOther);
+  // On every other sample, the last one among them: it keeps the count.
+  // One kilometre too many is told from a step by the samples after it: the
+  // last sample keeps it (without the samples' times, a last step ten times
+  // the pace may be one after a pause).
+  Glitch negative{"a negative value on every other sample", {}, whole - kStepKm, true};
+  Glitch oneMore{"+1 km on every other sample", {}, whole};
+  for (int i = 1; i < kSamples; i += 2) {
+    negative.values[i] = -1;
+    if (i < kSamples - 1) oneMore.values[i] = kStepKm * i + 1;
+  }
+  glitches.push_back(negative);
+  glitches.push_back(oneMore);
+  // The ride's pace tells what the last sample rode.
+  glitches.push_back({"a glitch in the last sample", {{kSamples - 1, kGlitchKm}}, whole});
   return glitches;
 }
 
 class DistanceGlitchTest : public TourStoreImportTest {
  protected:
   // Imports File as the reader's, checks what every ride must show and
-  // stores it as the set's tour number Stored.
+  // stores it as the set's tour number Stored (0: not stored).
   void ImportCheckAndStore(const Reader& reader, const QByteArray& file, double riddenKm, int stored,
-                           const char* row) {
+                           const char* row, int samples = kSamples, int stepSeconds = kStepSeconds) {
     MakeFree();
     ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), file)))
         << Messages().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(lastKind_, reader.kind);
-    ASSERT_EQ(ImportLastSample, kSamples - 1);
+    ASSERT_EQ(ImportLastSample, samples - 1);
     const THRMGenType& info = *RecordingInfo;
     if (std::getenv("RIDE_FIGURES_REPORT"))
-      std::printf("%-14s | %-32s | %10.3f km | avg %9.2f | net %9.2f | max %12.2f | %s of %s\n", reader.name, row,
+      std::printf("%-14s | %-38s | %10.3f km | avg %9.2f | net %9.2f | max %12.2f | %s of %s\n", reader.name, row,
                   info.Distance, info.AvgSpeed, info.AvgMovingSpeed, info.MaxSpeed,
                   info.MovingTime.toLatin1().constData(), info.Duration.toLatin1().constData());
     EXPECT_NEAR(info.Distance, riddenKm, 0.006);
     EXPECT_NEAR(Recording->Distance[LastSample], riddenKm, 0.006);
     ExpectRideFiguresAgree(kKmh);
-    ExpectStoredAsShown(stored);
+    // Never standing: it rides its whole duration but for a sample or two
+    // at its ends.
+    EXPECT_GE(RideFigureSeconds(info.MovingTime), RideFigureSeconds(info.Duration) - 2 * stepSeconds)
+        << info.MovingTime.toStdString() << " of " << info.Duration.toStdString();
+    if (stored > 0) ExpectStoredAsShown(stored);
   }
 };
 
@@ -263,14 +298,64 @@ TEST_F(DistanceGlitchTest, AGlitchedSampleIsNoDistanceInAnyReader) {
   int stored = 0;
   for (const Reader& reader : kReaders) {
     for (const Glitch& glitch : Glitches()) {
-      const bool below = glitch.values.count(0) && glitch.values.at(0) < 0;
-      if (below && reader.below == 0) continue;
+      const bool farBelow = glitch.values.count(0) && glitch.values.at(0) < -1;
+      if (glitch.negative && reader.below == 0) continue;
       SCOPED_TRACE(std::string(reader.name) + ", " + glitch.name);
       Counter km = SteadyCounter();
-      for (const auto& [sample, value] : glitch.values) km[size_t(sample)] = below ? reader.below : value;
+      for (const auto& [sample, value] : glitch.values) km[size_t(sample)] = farBelow ? reader.below : value;
       ImportCheckAndStore(reader, reader.write(km), glitch.riddenKm, ++stored, glitch.name);
       if (HasFatalFailure()) return;
     }
+  }
+}
+
+// Up to three glitches (4,000 km, 0, below 0) at random places of the
+// steady ride, near its start and its end more often, in every reader.
+TEST_F(DistanceGlitchTest, UpToThreeGlitchesAnywhereAreNoDistanceInAnyReader) {
+  std::mt19937 random(110);
+  for (const Reader& reader : kReaders) {
+    for (int placement = 0; placement < 4; ++placement) {
+      Counter km = SteadyCounter();
+      std::set<int> affected;
+      std::string row = std::string(reader.name) + ":";
+      const int glitches = 1 + int(random() % 3);
+      for (int g = 0; g < glitches; ++g) {
+        const int where = int(random() % 3);
+        const int sample = where == 0   ? int(random() % 4)
+                           : where == 1 ? kSamples - 1 - int(random() % 4)
+                                        : int(random() % kSamples);
+        const int kind = int(random() % (reader.below == 0 ? 2 : 3));
+        km[size_t(sample)] = kind == 0 ? kGlitchKm : kind == 1 ? 0.0 : -1.0;
+        affected.insert(sample);
+        row += " " + std::to_string(sample) + "=" + std::to_string(km[size_t(sample)]);
+      }
+      SCOPED_TRACE(row);
+      MakeFree();
+      ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), reader.write(km))));
+      ASSERT_EQ(ImportLastSample, kSamples - 1);
+      const double whole = kStepKm * (kSamples - 1);
+      EXPECT_LE(RecordingInfo->Distance, whole + 0.006);
+      EXPECT_GE(RecordingInfo->Distance, whole - kStepKm * double(affected.size()) - 0.006);
+      ExpectRideFiguresAgree(kKmh);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// An hour and a half of one-second samples with a glitch on every other
+// sample: the ride keeps its distance and its riding time. (The HACtronic
+// reader's own riding time at one-second samples of its 10-m counter is a
+// rule of its own, not the counter's.)
+TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherSecondIsNoDistance) {
+  constexpr int kSeconds = 5400;
+  for (const Reader& reader : kReaders) {
+    if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::Trp) continue;
+    SCOPED_TRACE(reader.name);
+    Counter km = SteadyCounter(kSeconds, 1);
+    const double whole = km.back();
+    for (int i = 1; i < kSeconds; i += 2) km[size_t(i)] = kGlitchKm;
+    ImportCheckAndStore(reader, reader.write(km), whole, 0, "a glitch on every other of 5,400 s", kSeconds, 1);
+    if (HasFatalFailure()) return;
   }
 }
 

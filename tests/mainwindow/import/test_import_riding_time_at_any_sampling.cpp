@@ -479,33 +479,47 @@ TEST_F(RidingTimeAtAnySamplingTest, ASheetThatCannotTellTheStopsDrawsNone) {
 TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {
   // A HAC4 tour of 20-s records at a constant 18 km/h (100 m a record),
   // without a stop, taken from the device's memory in the raw-data window.
+  // Its last record ends the given seconds in: the sample the end cuts short
+  // holds 100 m like every other and keeps its full interval's speed (timed
+  // over the seconds left of it, 5 s gave 72 km/h and 1 s 360 km/h as the
+  // tour's maximum); the riding time ends with the tour.
   using namespace ciclo_fixture;
-  TextImage image;
-  SetHac4Header(image);
-  AddTextTour(image, TourLayout{.Header = 20});
-  const QString file = Write(QStringLiteral("memory.dat"), image.Bytes());
-  std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
-  ASSERT_NE(decoder, nullptr);
-  decoder->FileName = file;
-  decoder->ScanTours();
-  MakeFree();
-  Options.RecordingLoaded = false;
-  auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
-  window->LoadRawData(file, *decoder);
-  window->SelectRow(0);
-  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-  QCoreApplication::sendEvent(window->ListView1, &enter);
-  window->Close();
-  ASSERT_GT(ImportLastSample, 1);
-  form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
-  const RideFigures figures = ShowAndStore();
-  ExpectRideFiguresAgree(figures);
-  // Never standing: it rides its whole duration, 18:45 (the last record
-  // ends 45 s in, its third sample cut short), 5.7 km.
-  EXPECT_EQ(figures.Duration, QStringLiteral("00:18:45"));
-  EXPECT_EQ(figures.MovingTime, figures.Duration);
-  EXPECT_NEAR(figures.Distance, 5.7, 1e-6);
-  EXPECT_NEAR(figures.AvgMovingSpeed, 5.7 * 3600 / 1125, 1e-3);
+  for (const int endSeconds : {1, 5, 19, 41, 45, 59}) {
+    SCOPED_TRACE(endSeconds);
+    TextImage image;
+    SetHac4Header(image);
+    AddTextTour(image, TourLayout{.Header = 20, .EndByte = endSeconds});
+    const QString file = Write(QStringLiteral("memory.dat"), image.Bytes());
+    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
+    ASSERT_NE(decoder, nullptr);
+    decoder->FileName = file;
+    decoder->ScanTours();
+    MakeFree();
+    Options.RecordingLoaded = false;
+    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
+    window->LoadRawData(file, *decoder);
+    window->SelectRow(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->ListView1, &enter);
+    window->Close();
+    ASSERT_GT(ImportLastSample, 1);
+    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
+    const RideFigures figures = ShowAndStore();
+    ExpectRideFiguresAgree(figures);
+    // Nine full records of 120 s and the seconds of the last; every sample
+    // begun holds its 100 m.
+    const int duration = 9 * 120 + endSeconds;
+    const double distance = 0.1 * (54 + endSeconds / 20 + 1);
+    EXPECT_EQ(figures.Duration, FormatHms(duration));
+    // Never standing: it rides its whole duration.
+    EXPECT_EQ(figures.MovingTime, figures.Duration);
+    EXPECT_NEAR(figures.Distance, distance, 1e-6);
+    EXPECT_NEAR(figures.AvgMovingSpeed, distance * 3600 / duration, 1e-3);
+    // The fastest is the ride's own 18 km/h, or the net average where the
+    // last sample's 100 m fall into the few seconds the riding time keeps
+    // of it.
+    EXPECT_NEAR(figures.MaxSpeed, std::max(18.0, distance * 3600 / duration), 1e-3);
+  }
 }
 
 }  // namespace

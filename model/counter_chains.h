@@ -1,0 +1,254 @@
+#pragma once
+// The values of a distance counter around the one being read, and how many
+// of them go on from each: a counter runs on, so a true value is one that the
+// values after it go on from (they stand at it or above it, in order), and
+// of two values the one more of them go on from is the count. RiddenDistance
+// tells glitches from steps with it.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <optional>
+
+namespace counter_chains {
+
+// How many samples ahead the values that go on from a value are looked for.
+inline constexpr int LookAheadSamples = 8;
+// Of as many values going on from two, one that rises this many times
+// faster than the ride goes on is a glitch.
+inline constexpr double WildFactor = 5.0;
+// A rise this many times the ride's pace per sample is a jump, and one that
+// no more than JumpConfirmation values go on from was never ridden. Without
+// the samples' times a step after a pause may be several times the pace: a
+// jump is far beyond that.
+inline constexpr double JumpFactor = 50.0;
+inline constexpr int JumpConfirmation = 3;
+// A counter held at its start catches up when the step after the hold is
+// this much faster than the counter goes on after it.
+inline constexpr double StallFactor = 1.2;
+
+// Where the counter goes on: a value, how many samples ahead, and how many
+// values go on from it (itself included).
+struct Return {
+  double value;
+  int ahead;
+  int chain;
+  // The step per sample to the next rise of the values that go on from it,
+  // on the nearest and on the lowest way on.
+  double paceOn = 0;
+  double paceLow = 0;
+};
+
+// The rate of a rise measured from the counter's last rise, against the
+// ride's pace per sample then (0 before any).
+struct Rate {
+  double pace;
+  int samples;  // from the last rise to the value being read
+
+  bool Jump(double rise, int ahead = 0) const { return pace > 0 && rise / (samples + ahead) > JumpFactor * pace; }
+  // True when a rise of A lies nearer the pace than one of B: far above it
+  // is a glitch's, below it a slow stretch's. Before the ride has a pace,
+  // A is the count unless it rises far faster than both the values after it
+  // and those after B (on their lowest way) go on, and B does not.
+  bool Prefers(const Return& a, const Return& b, double floor) const {
+    const double rateA = (a.value - floor) / (samples + a.ahead);
+    const double rateB = (b.value - floor) / (samples + b.ahead);
+    if (pace > 0) return Distance(rateA, pace) <= Distance(rateB, pace);
+    const double onA = std::max(a.paceOn, b.paceLow);
+    const double onB = std::max(b.paceOn, a.paceLow);
+    const bool wildA = onA > 0 && rateA > WildFactor * onA;
+    const bool wildB = onB > 0 && rateB > WildFactor * onB;
+    return !wildA || wildB;
+  }
+
+ private:
+  static double Distance(double rate, double pace) { return rate >= pace ? rate / pace : 2 - rate / pace; }
+};
+
+class Window {
+ public:
+  using Upcoming = std::function<std::optional<double>(int ahead)>;
+
+  // The value being read and the readable values of the samples after it.
+  static Window Read(double current, const Upcoming& upcoming) {
+    Window w;
+    w.Add(current, 0);
+    if (upcoming) {
+      for (int ahead = 1; ahead <= LookAheadSamples; ++ahead) {
+        const std::optional<double> value = upcoming(ahead);
+        if (!value) break;
+        w.Add(*value, ahead);
+      }
+    }
+    w.Chains();
+    return w;
+  }
+
+  double Current() const { return value_[0]; }
+  Return AtCurrent() const { return At(0); }
+
+  // How many values go on from value J (0 the one being read) when it stands
+  // at Floor or above; 0 when it does not, or is no value.
+  int ChainFrom(int j, double floor) const { return j < size_ && valid_[j] && value_[j] >= floor ? chain_[j] : 0; }
+
+  // Where the counter goes on from Floor among the values after the one
+  // being read: the value most values go on from, or of as many the one
+  // nearer the pace. A jump that too few go on from is none.
+  std::optional<Return> OnFrom(double floor, const Rate& rate) const {
+    std::optional<Return> best;
+    for (int j = 1; j < size_; ++j) {
+      const int chain = ChainFrom(j, floor);
+      if (chain == 0) continue;
+      if (rate.Jump(value_[j] - floor, ahead_[j]) && chain <= JumpConfirmation) continue;
+      const Return here = At(j);
+      if (!best || chain > best->chain || (chain == best->chain && !rate.Prefers(*best, here, floor))) best = here;
+    }
+    return best;
+  }
+
+  // How many values climb on from the one being read below Ceiling (a
+  // counter that restarted there), itself included; 0 when none of them
+  // rises above it.
+  int RestartFrom(double ceiling) const {
+    if (!valid_[0] || value_[0] >= ceiling) return 0;
+    bool climbs = false;
+    for (int j = 1; j < size_; ++j) climbs = climbs || (valid_[j] && value_[j] > value_[0] && value_[j] < ceiling);
+    if (!climbs) return 0;
+    std::array<int, Capacity> below{};
+    for (int j = size_ - 1; j >= 0; --j) {
+      if (!valid_[j] || value_[j] < value_[0] || value_[j] >= ceiling) continue;
+      below[j] = 1;
+      for (int k = j + 1; k < size_; ++k)
+        if (below[k] > 0 && value_[k] >= value_[j]) below[j] = std::max(below[j], below[k] + 1);
+    }
+    return below[0];
+  }
+
+  // The most values that go on from one after the one being read, and the
+  // lowest of the values they go on from.
+  std::optional<Return> LongestAfter() const {
+    std::optional<Return> best;
+    for (int j = 1; j < size_; ++j) {
+      if (!valid_[j]) continue;
+      if (!best || chain_[j] > best->chain || (chain_[j] == best->chain && value_[j] < best->value)) best = At(j);
+    }
+    return best;
+  }
+
+  // The first rise above Floor on the way the counter goes on from it, and
+  // the counter's step per sample to its next rise (0 when none); the
+  // smallest rise along the way in Quantum (a coarse counter's unit).
+  struct Rise {
+    Return at;
+    double paceAfter;
+    double quantum;
+  };
+  std::optional<Rise> FirstRise(double floor, const Rate& rate) const {
+    const std::optional<Return> on = OnFrom(floor, rate);
+    if (!on) return std::nullopt;
+    int j = IndexOf(on->ahead);
+    double quantum = INFINITY;
+    double before = floor;
+    std::optional<Rise> rise;
+    while (j >= 0) {
+      if (value_[j] > before) quantum = std::min(quantum, value_[j] - before);
+      if (!rise && value_[j] > floor) rise = Rise{At(j), 0, 0};
+      before = value_[j];
+      const int next = next_[j];
+      if (next < 0) break;
+      j = next;
+    }
+    if (!rise) return std::nullopt;
+    rise->paceAfter = rise->at.paceOn;
+    rise->quantum = quantum;
+    return rise;
+  }
+
+ private:
+  static constexpr int Capacity = LookAheadSamples + 1;
+
+  void Add(double value, int ahead) {
+    const bool valid = std::isfinite(value) && value >= 0;
+    // The value being read keeps its place even when it is none.
+    if (!valid && ahead > 0) return;
+    value_[size_] = value;
+    ahead_[size_] = ahead;
+    valid_[size_] = valid;
+    ++size_;
+  }
+
+  // For each value, the longest way of values that go on from it (each at
+  // least the one before), and the next value on it.
+  void Chains() {
+    for (int j = size_ - 1; j >= 0; --j) {
+      chain_[j] = valid_[j] ? 1 : 0;
+      next_[j] = -1;
+      low_[j] = -1;
+      if (!valid_[j]) continue;
+      low_[j] = -1;
+      for (int k = j + 1; k < size_; ++k) {
+        if (value_[k] >= value_[j] && chain_[k] + 1 > chain_[j]) {
+          chain_[j] = chain_[k] + 1;
+          next_[j] = k;
+        }
+      }
+      for (int k = j + 1; k < size_; ++k)
+        if (value_[k] >= value_[j] && chain_[k] + 1 == chain_[j] && (low_[j] < 0 || value_[k] < value_[low_[j]]))
+          low_[j] = k;
+    }
+  }
+
+  // Value J as a place the counter may go on from.
+  Return At(int j) const {
+    const double low = PaceAfter(j, low_);
+    return Return{value_[j], ahead_[j], chain_[j], PaceAfter(j, next_), low};
+  }
+
+  // The step per sample from value J to the next rise on the way on from
+  // it; 0 when there is none.
+  double PaceAfter(int j, const std::array<int, LookAheadSamples + 1>& way) const {
+    for (int k = way[j]; k >= 0; k = way[k])
+      if (value_[k] > value_[j]) return (value_[k] - value_[j]) / (ahead_[k] - ahead_[j]);
+    return 0;
+  }
+
+  int IndexOf(int ahead) const {
+    for (int j = 0; j < size_; ++j)
+      if (ahead_[j] == ahead) return j;
+    return -1;
+  }
+
+  std::array<double, Capacity> value_{};
+  std::array<int, Capacity> ahead_{};
+  std::array<bool, Capacity> valid_{};
+  std::array<int, Capacity> chain_{};
+  std::array<int, Capacity> next_{};  // the nearest value on the longest way on
+  std::array<int, Capacity> low_{};   // the lowest
+  int size_ = 0;
+};
+
+// True when the counter, held at Floor, catches up at its next rise faster
+// than it goes on after it: the samples held were ridden (a stalled start).
+inline bool Stalled(const std::optional<Window::Rise>& rise, double floor) {
+  if (!rise || rise->paceAfter <= 0) return false;
+  const double step = rise->at.value - floor;
+  return step / rise->at.ahead > StallFactor * rise->paceAfter && step > 1.5 * rise->quantum;
+}
+
+// True when a count cannot start at the value being read: at least as many
+// of the values after it go on from another one far below it, or
+// the counter stands there while the ride goes on (a held start: the value
+// is held a sample more, or the values before it were none to start from).
+inline bool NoStart(const Window& w, bool afterRefused) {
+  const int own = w.ChainFrom(0, -INFINITY);
+  if (own == 0) return true;
+  const std::optional<Return> other = w.LongestAfter();
+  // A value far above the one they go on from, by the pace they go on at.
+  if (other && other->chain >= own && w.Current() - other->value > WildFactor * other->paceLow * other->ahead)
+    return true;
+  const std::optional<Window::Rise> rise = w.FirstRise(w.Current(), Rate{0, 1});
+  return (afterRefused || (rise && rise->at.ahead > 1)) && Stalled(rise, w.Current());
+}
+
+}  // namespace counter_chains

@@ -96,16 +96,16 @@ QByteArray XmlPoint(int kind, int i) {
                            "          </gpxtpx:TrackPointExtension>\r\n        </extensions>\r\n      </trkpt>\r\n",
                            latitude, longitude, altitude, clock / 3600, clock / 60 % 60, clock % 60, 120 + i % 40);
   } else if (kind == 5) {
-    length = std::snprintf(line, sizeof line,
-                           "          <Trackpoint>\r\n            <Time>2024-05-07T%02d:%02d:%02dZ</Time>\r\n"
-                           "            <Position>\r\n              <LatitudeDegrees>%.6f</LatitudeDegrees>\r\n"
-                           "              <LongitudeDegrees>%.6f</LongitudeDegrees>\r\n            </Position>\r\n"
-                           "            <AltitudeMeters>%.1f</AltitudeMeters>\r\n"
-                           "            <DistanceMeters>%.1f</DistanceMeters>\r\n            <HeartRateBpm>\r\n"
-                           "              <Value>%d</Value>\r\n            </HeartRateBpm>\r\n"
-                           "          </Trackpoint>\r\n",
-                           clock / 3600, clock / 60 % 60, clock % 60, latitude, longitude, altitude, i * 4.0,
-                           120 + i % 40);
+    length =
+        std::snprintf(line, sizeof line,
+                      "          <Trackpoint>\r\n            <Time>2024-05-07T%02d:%02d:%02dZ</Time>\r\n"
+                      "            <Position>\r\n              <LatitudeDegrees>%.6f</LatitudeDegrees>\r\n"
+                      "              <LongitudeDegrees>%.6f</LongitudeDegrees>\r\n            </Position>\r\n"
+                      "            <AltitudeMeters>%.1f</AltitudeMeters>\r\n"
+                      "            <DistanceMeters>%.1f</DistanceMeters>\r\n            <HeartRateBpm>\r\n"
+                      "              <Value>%d</Value>\r\n            </HeartRateBpm>\r\n"
+                      "          </Trackpoint>\r\n",
+                      clock / 3600, clock / 60 % 60, clock % 60, latitude, longitude, altitude, i * 4.0, 120 + i % 40);
   } else {
     length = std::snprintf(line, sizeof line, "          %.6f,%.6f,%.1f\r\n", longitude, latitude, altitude);
   }
@@ -147,9 +147,9 @@ void WriteXmlDocument(int kind, qint64 size, Write write) {
 
 // Writes the input of the given kind and size once per run; its path.
 QString Input(int kind, qint64 megabytes) {
-  static const char* names[] = {"breaks.kml", "rows.txt",   "track.gpx",  "long.trk", "tags.gpx", "tags.tcx",
-                                "track.kml",  "member.kmz", "tracks.gpx", "line.gpx", "flat.gpx", "unclosed.gpx",
-                                "notes.gpx",  "longname.gpx"};
+  static const char* names[] = {"breaks.kml", "rows.txt",     "track.gpx",  "long.trk",    "tags.gpx",
+                                "tags.tcx",   "track.kml",    "member.kmz", "tracks.gpx",  "line.gpx",
+                                "flat.gpx",   "unclosed.gpx", "notes.gpx",  "longname.gpx"};
   const QString path = Folder().filePath(QStringLiteral("%1-%2").arg(megabytes).arg(QLatin1String(names[kind])));
   if (QFile::exists(path)) return path;
   QFile file(path);
@@ -175,8 +175,7 @@ QString Input(int kind, qint64 megabytes) {
   if (kind == 8) {
     // 53 bytes a track: one point each, no name.
     written += file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<gpx version=\"1.1\">\r\n");
-    const QByteArray piece =
-        QByteArray("<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n").repeated(1 << 10);
+    const QByteArray piece = QByteArray("<trk><trkseg><trkpt lat=\"1\" lon=\"1\"/></trkseg></trk>\n").repeated(1 << 10);
     while (written + piece.size() < size) written += file.write(piece);
     file.write("</gpx>\r\n");
     return path;
@@ -348,7 +347,8 @@ QString CounterInput(int kind) {
   if (!file.open(QIODevice::WriteOnly)) return {};
   constexpr int kSamples = 54000;
   char line[200];
-  if (kind == 0) file.write("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
+  if (kind == 0)
+    file.write("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
   if (kind == 2) file.write("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
   if (kind == 3) file.write("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
   for (int i = 0; i < kSamples; ++i) {

@@ -638,8 +638,8 @@ void GpsReaderFrame::ApplyTimeStamp(QStringView argument) {
   // A device that records several times a second writes the fraction:
   // its steps are timed by it, or every step within a second would take no
   // time and the one across a second a whole one.
-  StepClock(StampDays.Place(i, IsoDateDay(CharsAt(argument, 7, 10)), datedHour * 3600 + m * 60 + s +
-                                                                          StampFraction(argument)));
+  StepClock(StampDays.Place(i, IsoDateDay(CharsAt(argument, 7, 10)),
+                            datedHour * 3600 + m * 60 + s + StampFraction(argument)));
 }
 
 void GpsReaderFrame::StepClock(double t) {

@@ -314,7 +314,7 @@ class GpsReaderFrame {
   double StepKm = 0;  // km from the previous kept point
   double PreviousLatitude = 0;
   double PreviousLongitude = 0;
-  int32_t Altitude = 0;  // last altitude read
+  int32_t Altitude = 0;     // last altitude read
   double PreviousTime = 0;  // seconds of the day of the last moving stamp
   double LastMovingStamp = 0;
   double LastStamp = 0;  // seconds of the day of the stamp before
@@ -326,9 +326,9 @@ class GpsReaderFrame {
   bool UtcConverted = false;
   QString DateText;  // "dd.mm.yyyy"
   std::array<int, 4> FirstSeconds{};
-  QStringList Laps;        // "label;dd.mm.yyyy;hh:mm:ss"
-  int HeartRateCount = 0;  // heart rates summed into AvgHeartRate (TCX, HST, CRS)
-  double FileSpeed = 0;    // TCX: km/h the current point gives itself, 0 without
+  QStringList Laps;             // "label;dd.mm.yyyy;hh:mm:ss"
+  int HeartRateCount = 0;       // heart rates summed into AvgHeartRate (TCX, HST, CRS)
+  double FileSpeed = 0;         // TCX: km/h the current point gives itself, 0 without
   bool FileSpeedGiven = false;  // TCX: the current point has a speed element
   bool DeviceStands = false;    // TCX: the current point is a standstill (StandsAt)
   bool DeviceStood = false;     // TCX: the point before gave speed 0
@@ -354,7 +354,7 @@ class GpsReaderFrame {
   // samples' speeds (where the file gave none), the catch-ups' distances
   // spread over their stretches, the riding time and the maximum.
   void DecideStops(int last);
-  std::vector<double> clocks_;      // seconds of the day of each sample's stamp; NaN without
+  std::vector<double> clocks_;       // seconds of the day of each sample's stamp; NaN without
   std::vector<char> speedFromFile_;  // TCX: the sample keeps the speed its point gave
   // Seconds from the first readable clock of samples 0..Last to the last,
   // days counted by the clock rule.

@@ -177,7 +177,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   // ---- records ----
   window.SetProgress(0, recordCount);
   const int kept = std::min(recordCount, MaxSamples);
-  std::vector<int> absolute;  // seconds of the day (plus days) of each kept sample
+  std::vector<int> absolute;       // seconds of the day (plus days) of each kept sample
   std::vector<int> readIntervals;  // the interval each record's speed was read with
   absolute.reserve(size_t(kept));
   std::array<int, 4> firstTimes{};
@@ -224,8 +224,8 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
 
     // Measured from the first record, as a CM file is: a tour whose counter
     // starts above 0 km neither counts that distance nor starts with a leap.
-    const double distance = ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance,
-                                        [&](int ahead) { return counterAhead(i, ahead); });
+    const double distance =
+        ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance, [&](int ahead) { return counterAhead(i, ahead); });
     b.Distance[i] = distance;
     b.Speed[i] = (distance - previousDistance) * 3600.0 / interval;
     readIntervals.push_back(interval);

@@ -221,8 +221,8 @@ ImportReaderResult ReadKmlImport(ImportContext& context) {
   if (context.LineSource.Streamed()) {
     // The dispatcher chose the lines (as they stand, or broken at the tags).
     GpsLines lines(context.LineSource);
-    return ImportReaderResultOf(ReadKmlTrack(lines, trackCount, context.FileName, context.Interactive,
-                                             context.LineSource.LastLineEnded()));
+    return ImportReaderResultOf(
+        ReadKmlTrack(lines, trackCount, context.FileName, context.Interactive, context.LineSource.LastLineEnded()));
   }
   return ImportReaderResultOf(ImportKmlBytes(context.Bytes, trackCount, context.FileName, context.Interactive));
 }

@@ -116,9 +116,9 @@ class TextImportFrame {
   void FinishHeartRates();
 
   // ImportLastSample := SampleCount - 1. With two or more samples (or Always)
-  // sets the data kind (and the source kind: SourceKind or the data kind), runs TransferImportBuffer(true) and ClassifyTour with
-  // the ascent and LevelPercent (the average heart rate in percent when not
-  // given); true when the recording was built.
+  // sets the data kind (and the source kind: SourceKind or the data kind), runs TransferImportBuffer(true) and
+  // ClassifyTour with the ascent and LevelPercent (the average heart rate in percent when not given); true when the
+  // recording was built.
   bool Build(int SampleCount, int DataKind, std::optional<int> LevelPercent = std::nullopt, bool Always = false);
 
   // The end of a reader with a time of day per sample: End(), the totals up to

@@ -42,8 +42,7 @@ WrappedLine Wrapped(const QString& line, const QFont& font, int width) {
     ++wrapped.Rows;
     const qsizetype end = row.textStart() + row.textLength();
     wrapped.Text += line.mid(from, end - from);
-    if (end > 0 && end < line.size() && !line[end - 1].isSpace() && !line[end].isSpace())
-      wrapped.Text += QChar(0x200B);
+    if (end > 0 && end < line.size() && !line[end - 1].isSpace() && !line[end].isSpace()) wrapped.Text += QChar(0x200B);
     from = end;
   }
   layout.endLayout();

@@ -9,7 +9,7 @@
 class QFont;
 
 struct FittedMessage {
-  QString Shown;    // the text the box shows
+  QString Shown;  // the text the box shows
   // The whole text when Shown leaves lines out (at most its first 10,000
   // lines and 200,000 characters, then "…"), else empty.
   QString Details;

@@ -70,11 +70,10 @@ enum class JpegCode : quint8 { Fill, Lengthless, Segment, Judged };
 constexpr std::array<JpegCode, 256> kJpegCodes = [] {
   std::array<JpegCode, 256> table{};
   for (int c = 0; c < 256; ++c)
-    table[size_t(c)] = c == 0xFF                               ? JpegCode::Fill
-                       : c == 0x01 || (c >= 0xD0 && c <= 0xD7) ? JpegCode::Lengthless
-                       : c == 0x00 || c == 0xD8 || c == 0xD9 || c == 0xDA || JpegFrameMarker(c)
-                           ? JpegCode::Judged
-                           : JpegCode::Segment;
+    table[size_t(c)] = c == 0xFF                                                                ? JpegCode::Fill
+                       : c == 0x01 || (c >= 0xD0 && c <= 0xD7)                                  ? JpegCode::Lengthless
+                       : c == 0x00 || c == 0xD8 || c == 0xD9 || c == 0xDA || JpegFrameMarker(c) ? JpegCode::Judged
+                                                                                                : JpegCode::Segment;
   return table;
 }();
 JpegCode JpegCodeKind(quint8 code) { return kJpegCodes[code]; }

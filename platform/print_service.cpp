@@ -4,8 +4,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QPainter>
 #include <QPageSetupDialog>
+#include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>

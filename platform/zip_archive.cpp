@@ -46,7 +46,8 @@ bool LiesInside(const QString& canonicalRoot, const QString& path) {
 // Appends to an array that may grow to many megabytes piece by piece: its
 // room doubles, where the array's own growth would copy it again and again.
 void AppendGrowing(QByteArray& bytes, const char* data, qint64 size) {
-  if (bytes.capacity() - bytes.size() < size) bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + size));
+  if (bytes.capacity() - bytes.size() < size)
+    bytes.reserve(std::max<qsizetype>(2 * bytes.capacity(), bytes.size() + size));
   bytes.append(data, size);
 }
 

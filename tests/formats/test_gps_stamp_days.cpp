@@ -19,8 +19,8 @@ struct Stamp {
 struct SpanCase {
   const char* name;
   std::vector<Stamp> stamps;
-  std::vector<double> running;   // the clock each stamp gets
-  std::optional<int64_t> span;   // first to last stamp
+  std::vector<double> running;  // the clock each stamp gets
+  std::optional<int64_t> span;  // first to last stamp
 };
 
 class StampDaysTable : public ::testing::TestWithParam<SpanCase> {};
@@ -52,12 +52,18 @@ INSTANTIATE_TEST_SUITE_P(
                  int64_t(55 * H + 33 * 60 + 10)},
         // Stamps in UTC shifted two hours east: 23:30Z is 01:30 of the next
         // local day; a first stamp shifted west lies before its UTC date.
-        SpanCase{"ShiftedPastMidnight", {{"2026-09-05", 22 * H}, {"2026-09-05", 25.5 * H}}, {22 * H, 25.5 * H},
+        SpanCase{"ShiftedPastMidnight",
+                 {{"2026-09-05", 22 * H}, {"2026-09-05", 25.5 * H}},
+                 {22 * H, 25.5 * H},
                  int64_t(3.5 * H)},
-        SpanCase{"FirstStampShiftedPastMidnight", {{"2026-09-05", 25.5 * H}, {"2026-09-06", 3 * H}},
-                 {1.5 * H, 3 * H}, int64_t(1.5 * H)},
-        SpanCase{"FirstStampShiftedIntoTheDayBefore", {{"2026-09-05", -1 * H}, {"2026-09-05", 2 * H}},
-                 {23 * H, 26 * H}, int64_t(3 * H)},
+        SpanCase{"FirstStampShiftedPastMidnight",
+                 {{"2026-09-05", 25.5 * H}, {"2026-09-06", 3 * H}},
+                 {1.5 * H, 3 * H},
+                 int64_t(1.5 * H)},
+        SpanCase{"FirstStampShiftedIntoTheDayBefore",
+                 {{"2026-09-05", -1 * H}, {"2026-09-05", 2 * H}},
+                 {23 * H, 26 * H},
+                 int64_t(3 * H)},
         // A date that goes back or does not read leaves the span to the
         // clock rule; the clock stays on the day reached.
         SpanCase{"ADateGoingBack", {{"2026-09-06", 9 * H}, {"2026-09-05", 10 * H}}, {9 * H, 10 * H}, std::nullopt},
@@ -92,7 +98,8 @@ TEST(StampDays, LeadingSamplesWithoutATimeTakeTheFirstOne) {
   b.TimeText[3] = QStringLiteral("17:02:04");
   b.TimeText[4] = QStringLiteral("17:02:05");
   EXPECT_EQ(GiveLeadingSamplesFirstTime(b, 4), 3);
-  for (int i = 0; i <= 4; ++i) EXPECT_EQ(b.TimeText[i], i < 4 ? QStringLiteral("17:02:04") : QStringLiteral("17:02:05"));
+  for (int i = 0; i <= 4; ++i)
+    EXPECT_EQ(b.TimeText[i], i < 4 ? QStringLiteral("17:02:04") : QStringLiteral("17:02:05"));
   b.TimeText[5] = QString();
   EXPECT_EQ(GiveLeadingSamplesFirstTime(b, 5), 0);  // the first one has its time
   for (int i = 0; i < 6; ++i) b.TimeText[i] = QString();

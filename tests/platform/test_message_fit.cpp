@@ -116,16 +116,17 @@ TEST(MessageFit, EveryShapeOfTextFitsTheLabelOfTheBox) {
   const struct {
     const char* label;
     QString text;
-    QString shown;    // the text the box shows, when known
-    bool detailed;    // the whole text in the details
+    QString shown;  // the text the box shows, when known
+    bool detailed;  // the whole text in the details
   } cases[] = {
       {"60 closing line breaks", message + QString(60, QLatin1Char('\n')), message + QLatin1Char('\n'), false},
-      {"100,000 closing line breaks", message + QString(100000, QLatin1Char('\n')), message + QLatin1Char('\n'),
-       false},
+      {"100,000 closing line breaks", message + QString(100000, QLatin1Char('\n')), message + QLatin1Char('\n'), false},
       {"closing breaks of both kinds", message + QStringLiteral("\r\n\n\r\n\r"), message + QStringLiteral("\r\n"),
        false},
       {"100 empty lines, then text", message + QString(100, QLatin1Char('\n')) + QStringLiteral("Ende"), {}, true},
-      {"100,000 empty lines, then text", message + QString(100000, QLatin1Char('\n')) + QStringLiteral("Ende"), {},
+      {"100,000 empty lines, then text",
+       message + QString(100000, QLatin1Char('\n')) + QStringLiteral("Ende"),
+       {},
        true},
       {"20 lines of 900 characters without a space", Unbroken(20, 900), {}, true},
       {"one line of 800 characters without a space", Unbroken(1, 800), {}, false},

@@ -215,24 +215,25 @@ TEST_P(OddMessagesOnScreenTest, TheBoxAndItsButtonsStayOnTheScreen) {
   const QString start = run.Text.Text.left(7);
   QMessageBox* box = nullptr;
   UserSteps steps;
-  steps.Then(
-           "the box on the screen",
-           [&] {
-             box = ShownBox(start);
-             return box && Exposed(box);
-           },
-           [&] {
-             ExpectOnScreen(box, run.Text.Name);
-             QAbstractButton* answer = box->button(run.Question ? QMessageBox::No : QMessageBox::Ok);
-             ASSERT_NE(answer, nullptr);
-             UserClick(answer);
-           })
+  steps
+      .Then(
+          "the box on the screen",
+          [&] {
+            box = ShownBox(start);
+            return box && Exposed(box);
+          },
+          [&] {
+            ExpectOnScreen(box, run.Text.Name);
+            QAbstractButton* answer = box->button(run.Question ? QMessageBox::No : QMessageBox::Ok);
+            ASSERT_NE(answer, nullptr);
+            UserClick(answer);
+          })
       .Then("the box answered", [&] { return !ShownBox(start); });
   steps.Start();
   if (run.Question)
-    EXPECT_EQ(WidgetDialogService()->ask(DialogKind::Question, QStringLiteral("Frage"), run.Text.Text,
-                                         DialogButtons::YesNo),
-              DialogAnswer::No);
+    EXPECT_EQ(
+        WidgetDialogService()->ask(DialogKind::Question, QStringLiteral("Frage"), run.Text.Text, DialogButtons::YesNo),
+        DialogAnswer::No);
   else
     WidgetDialogService()->showMessage(DialogKind::Information, QStringLiteral("Information"), run.Text.Text);
   EXPECT_TRUE(steps.Run()) << "stuck at: " << steps.Pending();

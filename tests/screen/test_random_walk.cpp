@@ -41,10 +41,10 @@
 #include <QDateTime>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QEventLoop>
 #include <QImage>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -104,8 +104,7 @@ const WalkSeed kSeeds[] = {
      "be left (mended: after a refused take-over they end the editor with the last take-over that worked)",
      "mnuGPSPreview,Punkte1,Report2"},
     {13004, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over (as 7057)"},
-    {13006, 80,
-     "plain walk at 1024x768: the same, ending with two of the editor's loops still running (as 7057)"},
+    {13006, 80, "plain walk at 1024x768: the same, ending with two of the editor's loops still running (as 7057)"},
     {13013, 80, "plain walk at 1024x768: the point editor that could not be left after a refused take-over"},
     {13014, 80, "plain walk at 1400x1000: the point editor that could not be left after a refused take-over"},
     {13018, 80, "plain walk at 1400x1000: the point editor that could not be left after a refused take-over"},
@@ -134,7 +133,7 @@ struct WalkCase {
   std::uint32_t Seed;
   int Steps;  // 0: one round through the commands
   int PerWindow;
-  int Followed;  // the most windows followed from a command's window
+  int Followed;      // the most windows followed from a command's window
   QString Commands;  // empty: every command
 };
 
@@ -409,12 +408,14 @@ TEST_P(RandomWalkTest, FindsNoCrashInAnyWindow) {
   // or its row of the table), to dwell in their windows.
   if (const QString only = walk.Commands; !only.isEmpty()) {
     const QStringList chosen = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
-    for (const QString& name : chosen) ASSERT_TRUE(settings.Commands.contains(name)) << "no such command: " << name.toStdString();
+    for (const QString& name : chosen)
+      ASSERT_TRUE(settings.Commands.contains(name)) << "no such command: " << name.toStdString();
     settings.Commands = chosen;
   }
   // What a user copied before (MONKEY_CLIPBOARD): the clipboard viewer
   // opens only on a filled clipboard.
-  if (const QString copied = qEnvironmentVariable("MONKEY_CLIPBOARD"); !copied.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty())
+  if (const QString copied = qEnvironmentVariable("MONKEY_CLIPBOARD");
+      !copied.isEmpty() && !qgetenv("MONKEY_SEED").isEmpty())
     QGuiApplication::clipboard()->setText(copied.repeated(40));
 
   screen::RandomWalk randomWalk(
@@ -592,8 +593,7 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
         main.show();
         if (check.Kind == Trouble::NoWindowTakesInput) blocker.show();
       },
-      [&main]() -> QWidget* { return &main; },
-                          [&open](const QString&) { return &open; }, settings);
+      [&main]() -> QWidget* { return &main; }, [&open](const QString&) { return &open; }, settings);
   walk.Run();
   blocker.hide();
 

@@ -170,8 +170,8 @@ void ExpectPageFits(TFormPagesDlg& dialog, int listIndex) {
   for (QWidget* child : page->findChildren<QWidget*>()) {
     if (!child->isVisible() || child->objectName() == QLatin1String("qt_spinbox_lineedit")) continue;
     const QRect at(child->mapTo(area->viewport(), QPoint()), child->size());
-    const QString name = child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className())
-                                                        : child->objectName();
+    const QString name =
+        child->objectName().isEmpty() ? QString::fromLatin1(child->metaObject()->className()) : child->objectName();
     EXPECT_LE(at.right(), visible.right()) << qPrintable(name) << " cut at the right edge";
     if (auto* label = qobject_cast<QLabel*>(child); label && !label->text().isEmpty()) {
       EXPECT_GE(label->width(), label->sizeHint().width()) << qPrintable(label->text());

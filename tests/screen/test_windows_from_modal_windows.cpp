@@ -30,8 +30,8 @@
 #include "support/record_set_fixture.h"
 #include "support/temporary_home.h"
 #include "tourdb/browser/extended_search_dialog.h"
-#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/progress_window.h"
+#include "tourdb/frame/tour_database_state.h"
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/pictures/map_viewer.h"
 #include "tourdb/reports/report_preview.h"
@@ -867,22 +867,21 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
                 TypeIntoCell(editor, 2, ColKm, {Qt::Key_S});
                 UserClick(takeOver);
               })
-          .Then("the refusal answered",
-                [&] { return refusals.count == 1 && !ShownBoxWith(QStringLiteral("es wurde nichts übernommen")); },
-                closeEditor);
+          .Then(
+              "the refusal answered",
+              [&] { return refusals.count == 1 && !ShownBoxWith(QStringLiteral("es wurde nichts übernommen")); },
+              closeEditor);
       break;
     case EditorState::CorrectionStopped:
       steps
           .Then(
-              "the cell's menu",
-              [&] { return editor.PopupMenu1->isVisible() && Exposed(editor.PopupMenu1); },
+              "the cell's menu", [&] { return editor.PopupMenu1->isVisible() && Exposed(editor.PopupMenu1); },
               [&] {
                 UserClick(editor.PopupMenu1, Qt::LeftButton,
                           editor.PopupMenu1->actionGeometry(editor.PopupMenu4->menuAction()).center());
               })
           .Then(
-              "the altitude services",
-              [&] { return editor.PopupMenu4->isVisible() && Exposed(editor.PopupMenu4); },
+              "the altitude services", [&] { return editor.PopupMenu4->isVisible() && Exposed(editor.PopupMenu4); },
               [&] {
                 // With Shift every row is looked up, not only those at 0 m.
                 UserClick(editor.PopupMenu4, Qt::LeftButton,
@@ -937,12 +936,13 @@ TEST_P(PointEditorClosingOnScreenTest, TheEditorEndsItsRunOrStaysOnTheScreen) {
           [&] {
             if (!returned && !refusedAgain()) UserClick(editor.BitBtn2);
           })
-      .Then("the editor's run ended", [&] { return returned || refusedAgain(); },
-            [&] {
-              // The editor that kept running its take-over is ended here, so
-              // that the test goes on to tell it.
-              if (!returned) editor.done(TFormDatenEingabe::ResultCancel);
-            });
+      .Then(
+          "the editor's run ended", [&] { return returned || refusedAgain(); },
+          [&] {
+            // The editor that kept running its take-over is ended here, so
+            // that the test goes on to tell it.
+            if (!returned) editor.done(TFormDatenEingabe::ResultCancel);
+          });
   // A run that never ends is ended with the steps given up.
   steps.OnGiveUp([&] {
     if (!returned) editor.done(TFormDatenEingabe::ResultCancel);

@@ -23,7 +23,7 @@ struct MetadataPicture {
   QByteArray start;  // the signature and the headers before the metadata
   QByteArray unit;   // one piece of metadata
   qint64 units = 0;
-  QByteArray end;  // the frame, the picture's data and its end
+  QByteArray end;       // the frame, the picture's data and its end
   qint64 metadata = 0;  // the metadata in it, as a picture scan counts them
 
   qint64 Size() const { return start.size() + unit.size() * units + end.size(); }
@@ -45,13 +45,14 @@ inline MetadataPicture MetadataPictureOf(MetadataShape shape, qint64 metadataByt
     case MetadataShape::JpegEmptyComments:
       picture.what = shape == MetadataShape::JpegRestartMarkers ? "JPEG of restart markers" : "JPEG of empty comments";
       picture.start = QByteArray("\xFF\xD8", 2);
-      picture.unit = shape == MetadataShape::JpegRestartMarkers ? QByteArray("\xFF\xD0", 2)
-                                                                : QByteArray("\xFF\xFE\x00\x02", 4);
+      picture.unit =
+          shape == MetadataShape::JpegRestartMarkers ? QByteArray("\xFF\xD0", 2) : QByteArray("\xFF\xFE\x00\x02", 4);
       perUnit = picture.unit.size();
       // A baseline frame of one point and one component, its scan and end.
-      picture.end = QByteArray("\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00"
-                               "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00\xFF\xD9",
-                               26);
+      picture.end = QByteArray(
+          "\xFF\xC0\x00\x0B\x08\x00\x01\x00\x01\x01\x01\x11\x00"
+          "\xFF\xDA\x00\x08\x01\x01\x00\x00\x3F\x00\x00\xFF\xD9",
+          26);
       break;
     case MetadataShape::GifEmptyComments:
       picture.what = "GIF of empty comment extensions";

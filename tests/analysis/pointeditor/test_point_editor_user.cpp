@@ -211,8 +211,7 @@ TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds)
     TFormDatenEingabe& e = OpenEditor();
     dialogs.answers.enqueue(DialogAnswer::No);
     ClickCell(1, ColKm);
-    if (c.bottom > 1)
-      QTest::mouseClick(Cells(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(c.bottom, ColKm));
+    if (c.bottom > 1) QTest::mouseClick(Cells(), Qt::LeftButton, Qt::ShiftModifier, CellCentre(c.bottom, ColKm));
     Key(Qt::Key_Delete, Qt::AltModifier);
     ASSERT_EQ(e.State.Table.LastRow(), 5 - c.bottom);
     if (c.viaTakeOverButton) {
@@ -224,7 +223,7 @@ TEST_F(PointEditorUserTest, DeletingTheFirstRowsStartsTheRecordingAtZeroSeconds)
     ASSERT_EQ(LastSample, 4 - c.bottom);
     for (int i = 0; i <= LastSample; ++i) {
       const int was = i + c.bottom;
-      EXPECT_EQ(Recording->Seconds[i], 10 * i) << i;                         // from 0 s, steps unchanged
+      EXPECT_EQ(Recording->Seconds[i], 10 * i) << i;                        // from 0 s, steps unchanged
       EXPECT_EQ(Recording->TimeText[i], FormatHms(36000 + 10 * was)) << i;  // the time of day stays
       EXPECT_EQ(ImportBuffer->TimeText[i], FormatHms(36000 + 10 * was)) << i;
     }
@@ -662,9 +661,8 @@ TEST_F(PointEditorUserTest, TheGridMovesAsideForTheSideToolBar) {
   QAction* item = e.Item(QStringLiteral("Symbolleiste1"));
   // "Symbolleiste" picked with the mouse from the drop-down of "Markeroptionen".
   const auto pickSideBarItem = [&] {
-    QTimer::singleShot(0, [&] {
-      QTest::mouseClick(e.PopupMenu2, Qt::LeftButton, {}, e.PopupMenu2->actionGeometry(item).center());
-    });
+    QTimer::singleShot(
+        0, [&] { QTest::mouseClick(e.PopupMenu2, Qt::LeftButton, {}, e.PopupMenu2->actionGeometry(item).center()); });
     ClickButton("btnMarker");
   };
   const struct {

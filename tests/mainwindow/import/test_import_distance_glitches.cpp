@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counter_ride_files.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/ride_figures.h"
@@ -50,8 +51,7 @@ Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   return counter;
 }
 
-// "hh:mm:ss" of 10:00:00 and Second seconds.
-QString ClockAt(int second) { return QTime(10, 0).addSecs(second).toString(QStringLiteral("hh:mm:ss")); }
+using counter_files::ClockAt;
 
 // A number as the files write it, with fixed decimals.
 QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
@@ -64,10 +64,9 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
       "<Activity Sport=\"Biking\">\n<Id>2010-05-02T10:00:00Z</Id>\n<Lap StartTime=\"2010-05-02T10:00:00Z\">\n"
       "<TotalTimeSeconds>3980</TotalTimeSeconds>\n<Track>\n");
   for (int i = 0; i < int(km.size()); ++i) {
-    text += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
-                .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC)
-                         .addSecs(i * km.stepSeconds)
-                         .toString(Qt::ISODate));
+    text +=
+        QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
+            .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC).addSecs(i * km.stepSeconds).toString(Qt::ISODate));
     text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Number(km[size_t(i)] * 1000, 3));
     if (speeds && i > 0)
       text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>5.000</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n");
@@ -78,8 +77,8 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
 }
 
 QByteArray CmFile(const Counter& km) {
-  QString text = QStringLiteral(
-      "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
+  QString text =
+      QStringLiteral("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
   for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("%1\t%2\t%3\t1800\t130\t420\t0\t85\t16\r\n")
                 .arg(i * km.stepSeconds)
@@ -88,36 +87,18 @@ QByteArray CmFile(const Counter& km) {
   return text.toLatin1();
 }
 
-// HACtronic's third layout: 20-byte records after the count line, the last
-// one cut to 16 bytes and its line end.
 QByteArray TurFile(const Counter& km) {
-  QByteArray f = "HACtronic - Tour\n3\n1\n1\nRunde\n \n \n02.05.2010\n10:00\n0\n";
-  for (int i = 0; i < 43; ++i) f += "Reserve\n";
-  f += QByteArray::number(int(km.size())) + "\n\x8C\xC6KC";
-  for (int i = 0; i < int(km.size()); ++i) {
-    const int size = i < int(km.size()) - 1 ? 20 : 16;
-    QByteArray record(size, '\0');
-    const int seconds = i * km.stepSeconds;
-    const int units = int(std::lround(km[size_t(i)] * 100));
-    for (int b = 0; b < 3; ++b) {
-      record[b] = char((seconds >> (8 * b)) & 0xFF);
-      record[4 + b] = char((units >> (8 * b)) & 0xFF);
-    }
-    record[8] = char(420 & 0xFF);
-    record[9] = char(420 >> 8);
-    record[10] = char(130);
-    record[11] = char(85);
-    record[12] = char(16);
-    if (size > 16) record[16] = 0x4B;
-    f += record;
-  }
-  f += "\n0\n";
-  return f;
+  std::vector<CounterSample> samples;
+  for (int i = 0; i < int(km.size()); ++i) samples.push_back({i * km.stepSeconds, km[size_t(i)]});
+  return counter_files::TurFile(samples);
 }
 
 QByteArray SdfFile(const Counter& km) {
-  QStringList lines{QStringLiteral("[HEADER]"), QStringLiteral("NAME=Runde"),
-                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"), QStringLiteral("INTERVAL=%1").arg(km.stepSeconds), QString(),
+  QStringList lines{QStringLiteral("[HEADER]"),
+                    QStringLiteral("NAME=Runde"),
+                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"),
+                    QStringLiteral("INTERVAL=%1").arg(km.stepSeconds),
+                    QString(),
                     QStringLiteral("[POINTS]")};
   for (int i = 0; i < int(km.size()); ++i) {
     QStringList f(16, QStringLiteral("0"));
@@ -133,10 +114,13 @@ QByteArray SdfFile(const Counter& km) {
 }
 
 QByteArray SteFile(const Counter& km) {
-  QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"), QStringLiteral("<LOG>"),
-                    QStringLiteral("<HEADER>"), QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
+  QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
+                    QStringLiteral("<LOG>"),
+                    QStringLiteral("<HEADER>"),
+                    QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
                     QStringLiteral("  <STARTTIME>02.05.2010 10.00.00</STARTTIME>"),
-                    QStringLiteral("  <SAMPLEINTERVAL>%1</SAMPLEINTERVAL>").arg(km.stepSeconds), QStringLiteral("</HEADER>"),
+                    QStringLiteral("  <SAMPLEINTERVAL>%1</SAMPLEINTERVAL>").arg(km.stepSeconds),
+                    QStringLiteral("</HEADER>"),
                     QStringLiteral("<SAMPLES>")};
   for (int i = 0; i < int(km.size()); ++i)
     lines << QStringLiteral("<SAMPLE><UTC>02.05.2010 %1</UTC>")
@@ -170,8 +154,8 @@ QByteArray IBikeFile(const Counter& km) {
 
 // The program's own text export: riding time, time of day, distance ...
 QByteArray ColumnTextFile(const Counter& km) {
-  QString text = QStringLiteral(
-      "Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n");
+  QString text =
+      QStringLiteral("Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n");
   for (int i = 0; i < int(km.size()); ++i)
     text += QStringLiteral("%1\t%2\t%3\t420\t18.0\t130\t16.0\t0.0\t85\r\n")
                 .arg(QTime(0, 0).addSecs(i * km.stepSeconds).toString(QStringLiteral("hh:mm:ss")),
@@ -271,11 +255,10 @@ class DistanceGlitchTest : public TourStoreImportTest {
  protected:
   // Imports File as the reader's, checks what every ride must show and
   // stores it as the set's tour number Stored (0: not stored).
-  void ImportCheckAndStore(const Reader& reader, const QByteArray& file, double riddenKm, int stored,
-                           const char* row, int samples = kSamples, int stepSeconds = kStepSeconds) {
+  void ImportCheckAndStore(const Reader& reader, const QByteArray& file, double riddenKm, int stored, const char* row,
+                           int samples = kSamples, int stepSeconds = kStepSeconds) {
     MakeFree();
-    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), file)))
-        << Messages().join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), file))) << Messages().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(lastKind_, reader.kind);
     ASSERT_EQ(ImportLastSample, samples - 1);
     const THRMGenType& info = *RecordingInfo;

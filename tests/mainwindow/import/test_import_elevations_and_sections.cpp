@@ -159,8 +159,9 @@ QByteArray TcxActivity(const std::vector<FilePoint>& points, int lapPoints = 0, 
 QByteArray KmlDocument(const std::vector<FilePoint>& points, const QString& startNote, const QString& finishNote) {
   QString coordinates;
   for (const FilePoint& p : points)
-    coordinates += QStringLiteral("%1,%2,%3 ").arg(Degrees(p.longitude), Degrees(p.latitude),
-                                                   p.metres ? Metres(*p.metres) : p.text.value_or(QString()));
+    coordinates +=
+        QStringLiteral("%1,%2,%3 ")
+            .arg(Degrees(p.longitude), Degrees(p.latitude), p.metres ? Metres(*p.metres) : p.text.value_or(QString()));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\">\n<Document>\n"
          "<name>Spaziergang</name>\n<Placemark>\n<name>Start</name>\n<description>" +
          startNote.toUtf8() + "</description>\n<Point><coordinates>" + Degrees(points.front().longitude).toUtf8() +
@@ -434,15 +435,15 @@ TEST_F(ImportElevationsAndSectionsTest, AHeightOffTheEarthOrUnreadableIsNone) {
   const auto all = [](int) { return true; };
   const auto none = [](int) { return std::optional<QString>(); };
   const auto ends = WithElevations(all, [](int i) {
-    return i == 0 ? std::optional<QString>(QStringLiteral("1e9"))
-                  : i == 398 ? std::optional<QString>(QStringLiteral("-1e9")) : std::nullopt;
+    return i == 0     ? std::optional<QString>(QStringLiteral("1e9"))
+           : i == 398 ? std::optional<QString>(QStringLiteral("-1e9"))
+                      : std::nullopt;
   });
   auto lowLast = WithElevations([](int i) { return i == 0; }, none);
   lowLast[0].metres = 300;
   lowLast.back().text = QStringLiteral("-20000");
-  const auto everyFifth = WithElevations(all, [](int i) {
-    return i % 5 == 0 ? std::optional<QString>(QStringLiteral("-10000")) : std::nullopt;
-  });
+  const auto everyFifth = WithElevations(
+      all, [](int i) { return i % 5 == 0 ? std::optional<QString>(QStringLiteral("-10000")) : std::nullopt; });
   const auto unreadable = WithElevations(all, [](int i) {
     switch (i) {
       case 40:

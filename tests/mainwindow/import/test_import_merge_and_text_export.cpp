@@ -42,8 +42,9 @@ constexpr int kRowSeconds = 20;
 // StepKm a line at the speed of that step.
 QByteArray CmTour(int start, int rows, double stepKm) {
   const double kmh = stepKm * 3600 / kRowSeconds;
-  QString text = QStringLiteral("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t%1\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n")
-                     .arg(QTime(0, 0).addSecs(start).toString(QStringLiteral("hh:mm:ss")));
+  QString text =
+      QStringLiteral("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t%1\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n")
+          .arg(QTime(0, 0).addSecs(start).toString(QStringLiteral("hh:mm:ss")));
   for (int i = 0; i < rows; ++i)
     text += QStringLiteral("%1\t%2\t%3\t%4\t130\t420\t0\t85\t16\r\n")
                 .arg(i * kRowSeconds)
@@ -104,8 +105,10 @@ TEST_F(MergeAndTextExportTest, AMergedTourLaysItsStepsOntoTheLoadedDistance) {
     int start;  // of the merged tour, seconds of the day
   };
   const Placement placements[] = {
-      {"before the loaded tour", 9 * 3600 + 40 * 60}, {"over its start", 9 * 3600 + 55 * 60},
-      {"inside it", 10 * 3600 + 10 * 60},             {"over its end", 10 * 3600 + 25 * 60},
+      {"before the loaded tour", 9 * 3600 + 40 * 60},
+      {"over its start", 9 * 3600 + 55 * 60},
+      {"inside it", 10 * 3600 + 10 * 60},
+      {"over its end", 10 * 3600 + 25 * 60},
       {"after it", 10 * 3600 + 40 * 60},
   };
   int stored = 0;
@@ -151,8 +154,7 @@ TEST_F(MergeAndTextExportTest, AMergedTourLaysItsStepsOntoTheLoadedDistance) {
     EXPECT_NEAR(info.AvgMovingSpeed, expected * 3600 / RideFigureSeconds(info.MovingTime), 1e-6);
     // A tour that does not cover the loaded one gives it nothing, not even
     // its last speed.
-    EXPECT_NEAR(info.MaxSpeed, overlap > 0 ? kMergedStep * 3600 / kRowSeconds : kLoadedStep * 3600 / kRowSeconds,
-                1e-6);
+    EXPECT_NEAR(info.MaxSpeed, overlap > 0 ? kMergedStep * 3600 / kRowSeconds : kLoadedStep * 3600 / kRowSeconds, 1e-6);
     ExpectRideFiguresAgree();
     ExpectStoredAsShown(++stored);
   }

@@ -229,7 +229,9 @@ TEST_F(ImportPcx5FugawiTest, AHeightOffTheEarthTakesTheHeightsAroundIt) {
   for (int i = 0; i < 20; ++i)
     pcx5 += QStringLiteral("T  N48%1.0000 E00915.0000 15-JAN-10 10:%1:00 %2\r\n")
                 .arg(i, 2, 10, QLatin1Char('0'))
-                .arg(i == 7 ? 12000 : i == 19 ? -5000 : 500 + i)
+                .arg(i == 7    ? 12000
+                     : i == 19 ? -5000
+                               : 500 + i)
                 .toLatin1();
   std::vector<int> pcx5Heights;
   for (int i = 0; i < 20; ++i) pcx5Heights.push_back(i == 19 ? 518 : 500 + i);
@@ -245,11 +247,15 @@ TEST_F(ImportPcx5FugawiTest, AHeightOffTheEarthTakesTheHeightsAroundIt) {
        "# Header\r\n48.50,9.25,500,20100515,101500,\r\n48.51,9.25,510,20100515,101600,\r\n"
        "48.52,9.25,1e9,20100515,101700,\r\n48.53,9.25,530,20100515,101800,\r\n"
        "48.54,9.25,-20000,20100515,101900,\r\n",
-       ImportKind::Fugawi, {500, 510, 520, 530, 530}, "00:04:00"},
+       ImportKind::Fugawi,
+       {500, 510, 520, 530, 530},
+       "00:04:00"},
       {"hoch.txt",
        "# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n100,20100515,101500,10,0\r\n99999,20100515,101510,11,30\r\n"
        "102,20100515,101520,12,60\r\n-1000000,20100515,101530,12,90\r\n",
-       ImportKind::FugawiNoGps, {100, 101, 102, 102}, "00:00:30"},
+       ImportKind::FugawiNoGps,
+       {100, 101, 102, 102},
+       "00:00:30"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

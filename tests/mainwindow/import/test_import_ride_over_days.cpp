@@ -220,7 +220,8 @@ TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
     const std::vector<Fix> fixes = Track(c.stretches, c.kmh);
     const bool gpx = c.written == Written::Gpx;
     const QByteArray bytes = gpx ? GpxFile(fixes, StampsFrom(c.start)) : TcxFile(fixes, StampsFrom(c.start));
-    const RideFigures figures = ImportShowAndStore(gpx ? QStringLiteral("tage.gpx") : QStringLiteral("tage.tcx"), bytes);
+    const RideFigures figures =
+        ImportShowAndStore(gpx ? QStringLiteral("tage.gpx") : QStringLiteral("tage.tcx"), bytes);
     ExpectRideFiguresAgree(figures);
     EXPECT_EQ(figures.Duration, QLatin1String(c.duration));
     EXPECT_EQ(figures.Stored.Duration, QLatin1String(c.duration));

@@ -11,13 +11,13 @@
 
 #include <gtest/gtest.h>
 
+#include "analysis/zones/stops_sheet.h"
+#include "counter_ride_files.h"
 #include "formats/memory_image.h"
 #include "mainwindow/frame/program_windows.h"
-#include "analysis/zones/stops_sheet.h"
 #include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "counter_ride_files.h"
 #include "ride_figures_check.h"
 #include "support/corpus.h"
 #include "support/ride_figures.h"
@@ -69,9 +69,9 @@ struct RideCase {
   int expectedMoving;        // the riding time wanted, in seconds
   int tolerance = 0;         // seconds either way
   std::vector<Hold> holds = {};
-  int decimals = 7;              // of the coordinates written
-  bool speedZero = false;        // the device writes speed 0 on every point (a trainer)
-  Stop zeroSpeed = {0, 0};       // the speed sensor reads 0 for a while, riding on
+  int decimals = 7;         // of the coordinates written
+  bool speedZero = false;   // the device writes speed 0 on every point (a trainer)
+  Stop zeroSpeed = {0, 0};  // the speed sensor reads 0 for a while, riding on
 };
 
 // One point as a device writes it.
@@ -269,8 +269,7 @@ std::vector<RideCase> ShortStopCases() {
         std::vector<Stop> stops;
         for (int at = 60; at <= 1200; at += 60) stops.push_back({at, seconds});
         const std::string name = std::string(written == Written::Gpx ? "GPX" : "TCX with speeds") + ", " +
-                                 std::to_string(interval) + "-s points, twenty " + std::to_string(seconds) +
-                                 "-s stops";
+                                 std::to_string(interval) + "-s points, twenty " + std::to_string(seconds) + "-s stops";
         cases.push_back({name, written, double(interval), 28.8, 1260, stops, 0, 0, -1, interval});
       }
     }
@@ -293,15 +292,13 @@ TEST_F(RidingTimeAtAnySamplingTest, TheRidesFiguresAgreeWhateverItsSampling) {
       {"TCX with speeds, 5-s points, 60-s light", Written::TcxWithSpeeds, 5, 28.8, 1200, longLight, 0, 0, 1200},
       {"TCX without speeds, 1-s points, 26-s light", Written::TcxWithoutSpeeds, 1, 28.8, 1200, light, 0, 0, 1200},
       {"TCX without speeds, 2-s points, 26-s light", Written::TcxWithoutSpeeds, 2, 28.8, 1200, light, 0, 0, 1200},
-      {"TCX without speeds, 5-s points, 60-s light", Written::TcxWithoutSpeeds, 5, 28.8, 1200, longLight, 0, 0,
-       1200},
+      {"TCX without speeds, 5-s points, 60-s light", Written::TcxWithoutSpeeds, 5, 28.8, 1200, longLight, 0, 0, 1200},
       {"TCX with speeds, 1-s points, 60-s stop at speed 0 wandering by 3 m", Written::TcxWithSpeeds, 1, 28.8, 1200,
        longLight, 3.0, 0, 1200, 1},
       {"GPX, 2-s points, 1:30 through the town", Written::Gpx, 2, 28.8, 5400, town, 0, 0, 5400},
       {"GPX, 1-s points, a walk registering every 4 s", Written::Gpx, 1, 4.0, 1000, {}, 0, 4, 1000, 4},
       {"GPX, 4 points a second, a walk", Written::Gpx, 0.25, 4.32, 1000, {}, 0, 0, 1000, 1},
-      {"TCX without speeds, 4 points a second, a walk", Written::TcxWithoutSpeeds, 0.25, 4.32, 1000, {}, 0, 0, 1000,
-       1},
+      {"TCX without speeds, 4 points a second, a walk", Written::TcxWithoutSpeeds, 0.25, 4.32, 1000, {}, 0, 0, 1000, 1},
       // A walk whose position registers only every few seconds rides the
       // whole time at its own pace.
       {"GPX, 1-s points, a walk registering every 6 s", Written::Gpx, 1, 4.0, 1200, {}, 0, 6, 1200, 6},

@@ -13,8 +13,8 @@
 #include "support/options_guard.h"
 #include "support/printer_without_destination.h"
 #include "tourdb/balance/year_planner.h"
-#include "tourdb/reports/band_report.h"
 #include "tourdb/pictures/map_page.h"
+#include "tourdb/reports/band_report.h"
 #include "ui/print/window_picture_print.h"
 
 #include <gtest/gtest.h>

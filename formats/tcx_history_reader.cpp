@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "formats/tcx_line_scheme.h"
+#include "model/import_lines.h"
 #include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -237,7 +238,11 @@ std::optional<double> TcxHistoryReader::DistanceAhead(int index, int ahead) {
   using Kind = LookAheadLines<DistanceLine>::Kind;
   bool inTrack = true;
   distancesAhead_.At(index);
-  const DistanceLine* later = distancesAhead_.After(index, ahead, lines_.size(), [&](const DistanceLine& d) {
+  // A streamed file keeps a window of lines behind the last one read: a look
+  // further ahead would push the reader's own line out of it, and every
+  // point would read the file again from its top.
+  const int reach = lines_.Streamed() ? ImportLines::WindowLines - 16 : lines_.size();
+  const DistanceLine* later = distancesAhead_.After(index, ahead, reach, [&](const DistanceLine& d) {
     if (d.what == DistanceLine::ActivityEnd) return Kind::End;
     if (d.what == DistanceLine::TrackStart) inTrack = true;
     if (d.what == DistanceLine::TrackEnd) inTrack = false;

@@ -10,8 +10,6 @@
 #include <deque>
 
 namespace {
-// Readers look at most a line or two back; a few more cost nothing.
-constexpr int kWindowLines = 64;
 
 constexpr qint64 kFingerprintBlock = 64 * 1024;
 
@@ -65,6 +63,7 @@ struct ImportLines::Source {
   int count = 0;
   bool lastLineEnded = true;
   int peakHeld = 0;
+  int restarts = 0;
   // The pass that reads the lines for the reader.
   std::unique_ptr<LineProducer> stream;
   int next = 0;  // index of the line the stream gives next
@@ -81,7 +80,10 @@ struct ImportLines::Source {
   const QString& At(int index) {
     if (index < 0 || index >= count) return EmptyLine();
     if (!fromProducer) return list.at(index);
-    if (!stream || index < windowStart) Restart();
+    if (!stream || index < windowStart) {
+      if (stream) ++restarts;
+      Restart();
+    }
     QString line;
     while (next <= index) {
       if (!stream->Ok() || !stream->Next(line)) {
@@ -92,7 +94,7 @@ struct ImportLines::Source {
       }
       window.push_back(std::move(line));
       ++next;
-      if (int(window.size()) > kWindowLines) {
+      if (int(window.size()) > WindowLines) {
         window.pop_front();
         ++windowStart;
       }
@@ -156,6 +158,8 @@ bool ImportLines::Streamed() const { return source_ && source_->fromProducer; }
 bool ImportLines::LastLineEnded() const { return !source_ || source_->lastLineEnded; }
 
 int ImportLines::PeakHeldLines() const { return source_ ? source_->peakHeld : 0; }
+
+int ImportLines::RestartedPasses() const { return source_ ? source_->restarts : 0; }
 
 // ---- Files that change between passes ----------------------------------------------------
 

@@ -134,6 +134,13 @@ class ImportLines {
   // The most lines held at once since the lines were counted: the window,
   // or the whole list.
   int PeakHeldLines() const;
+  // How many times the reader's pass started over from the first line (a
+  // line asked for behind the window): each one reads the file once more.
+  int RestartedPasses() const;
+  // The lines a streamed source keeps behind the line read last: readers
+  // look a line or two back, and a reader looking ahead reads no line twice
+  // while it stays within them.
+  static constexpr int WindowLines = 64;
 
  private:
   struct Source;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QTime>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "formats/gps_reader_test.h"
 #include "formats/tcx_history_reader.h"
 #include "formats/tcx_line_scheme.h"
+#include "formats/xml_tag_lines.h"
 #include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -887,6 +889,33 @@ TEST_F(TcxHistoryReaderTest, CorpusFileCutInsideItsLastTrackPoint) {
     ASSERT_EQ(LastSample, 377);
     for (int i = 0; i <= LastSample; ++i) ASSERT_DOUBLE_EQ(Recording->Distance[i], distances[size_t(i)]) << i;
   }
+}
+
+// The distance of every point without a position is told from the points
+// after it (a counter's glitches): in a file read as a stream, that look
+// ahead must stay within the lines the stream keeps, or each point reads the
+// whole file again.
+TEST_F(TcxHistoryReaderTest, AStreamedFileIsReadInOnePassThoughEachDistanceLooksAhead) {
+  QString points;
+  const QDateTime start(QDate(2010, 1, 15), QTime(10, 0), Qt::UTC);
+  for (int i = 0; i < 600; ++i)
+    points += Tp(Time(start.addSecs(5 * i).toString(Qt::ISODate)) +
+                 QStringLiteral("<AltitudeMeters>420</AltitudeMeters>\n<DistanceMeters>%1</DistanceMeters>\n"
+                                "<HeartRateBpm>\n<Value>130</Value>\n</HeartRateBpm>\n<Cadence>85</Cadence>\n"
+                                "<Extensions>\n<TPX>\n<Watts>150</Watts>\n</TPX>\n</Extensions>\n")
+                     .arg(25 * i));
+  const QByteArray bytes = Tcx(Activity(QStringLiteral("Biking"), QStringLiteral("2010-01-15T10:00:00Z"),
+                                        Lap(QStringLiteral("2010-01-15T10:00:00Z"), points)));
+  const ImportLines stream = XmlTagLinesOfBytes(bytes, 1 << 30, XmlTagLineOptions{});
+  ASSERT_TRUE(stream.Streamed());
+  GpsLines lines(stream);
+  QStringList selected;
+  trackCount_ = 0;
+  ASSERT_TRUE(ReadTcxHistory(lines, selected, trackCount_, QStringLiteral("tour.tcx"), false));
+
+  EXPECT_EQ(LastSample, 599);
+  EXPECT_NEAR(Recording->Distance[LastSample], 14.975, 0.001);
+  EXPECT_LE(stream.RestartedPasses(), 2);
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ class ImportLines {
   // The lines a streamed source keeps behind the line read last: readers
   // look a line or two back, and a reader looking ahead reads no line twice
   // while it stays within them.
-  static constexpr int WindowLines = 64;
+  static constexpr int WindowLines = 256;
 
  private:
   struct Source;

@@ -894,7 +894,7 @@ TEST_F(TcxHistoryReaderTest, CorpusFileCutInsideItsLastTrackPoint) {
 // The distance of every point without a position is told from the points
 // after it (a counter's glitches): in a file read as a stream, that look
 // ahead must stay within the lines the stream keeps, or each point reads the
-// whole file again.
+// whole file again (here 8 points ahead are more lines than it keeps).
 TEST_F(TcxHistoryReaderTest, AStreamedFileIsReadInOnePassThoughEachDistanceLooksAhead) {
   QString points;
   const QDateTime start(QDate(2010, 1, 15), QTime(10, 0), Qt::UTC);
@@ -903,7 +903,8 @@ TEST_F(TcxHistoryReaderTest, AStreamedFileIsReadInOnePassThoughEachDistanceLooks
                  QStringLiteral("<AltitudeMeters>420</AltitudeMeters>\n<DistanceMeters>%1</DistanceMeters>\n"
                                 "<HeartRateBpm>\n<Value>130</Value>\n</HeartRateBpm>\n<Cadence>85</Cadence>\n"
                                 "<Extensions>\n<TPX>\n<Watts>150</Watts>\n</TPX>\n</Extensions>\n")
-                     .arg(25 * i));
+                     .arg(25 * i) +
+                 QStringLiteral("<Notes>Runde</Notes>\n").repeated(30));
   const QByteArray bytes = Tcx(Activity(QStringLiteral("Biking"), QStringLiteral("2010-01-15T10:00:00Z"),
                                         Lap(QStringLiteral("2010-01-15T10:00:00Z"), points)));
   const ImportLines stream = XmlTagLinesOfBytes(bytes, 1 << 30, XmlTagLineOptions{});

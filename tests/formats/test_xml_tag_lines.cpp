@@ -413,7 +413,7 @@ TEST(XmlTagLines, LimitsStopTheCountAndTheReaderHoldsAWindow) {
     ASSERT_EQ(lines.at(i + 8), whole.at(i + 8)) << i;
   }
   EXPECT_EQ(lines.at(1), whole.at(1));
-  EXPECT_LE(stream.PeakHeldLines(), 64);
+  EXPECT_LE(stream.PeakHeldLines(), ImportLines::WindowLines);
 }
 
 TEST(XmlTagLines, EditsOfStreamedLinesReadAsEditsOfTheList) {

@@ -10,7 +10,7 @@
 namespace {
 // What ImportLines keeps of a stream behind the line read last (its window),
 // with the line itself.
-constexpr int kMostHeldLines = 65;
+constexpr int kMostHeldLines = ImportLines::WindowLines + 1;
 
 // The bytes the stream reads at a time: a few hundred at most, chosen by the
 // input's size, so that the pieces end at ever other places of the

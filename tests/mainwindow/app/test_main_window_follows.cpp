@@ -3,6 +3,7 @@
 // record set made in the tour database window is the one the caption names.
 
 #include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "model/file_utils.h"
@@ -44,6 +45,7 @@ class MainWindowFollowsTest : public ::testing::Test {
   }
   void TearDown() override {
     TFormTourenDaten::SetShowHook(nullptr);
+    SetWindowFactory(nullptr);
     Options.Modified = false;
     Options.RecordingLoaded = false;
     session_->Finish();

@@ -1,3 +1,4 @@
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/command_table.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/toolbar_shrinker.h"
@@ -42,6 +43,8 @@ class WaveLog : public SoundSink {
 class FormTrailvexTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The main window alone: no window of the program offers its commands.
+    SetWindowFactory(nullptr);
     AllocateRecordingModel();
     settings_.emplace();
     SetSoundSink(&sounds);

@@ -8,6 +8,7 @@
 #include "formats/track_chooser_window.h"
 #include "mainwindow/app/command_line.h"
 #include "mainwindow/app/program_session.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/frame/save_question.h"
@@ -67,6 +68,7 @@ class NoEditDroppedTest : public ::testing::Test {
     session_->Finish();
     session_.reset();
     MakeFree();
+    SetWindowFactory(nullptr);
   }
 
   TFormTrailvex& Form() { return session_->Form(); }
@@ -176,8 +178,7 @@ class NoEditDroppedTest : public ::testing::Test {
   // The corpus ride imported and stored with "Profil Speichern" as the only
   // file of the profile folder; the bytes stored.
   QByteArray ImportAndSaveRide() {
-    for (const QString& name : QDir(Options.ProfileFolder).entryList(QDir::Files))
-      QFile::remove(InProfileFolder(name));
+    for (const QString& name : QDir(Options.ProfileFolder).entryList(QDir::Files)) QFile::remove(InProfileFolder(name));
     Import(Hrm());
     dialogs_.questions.clear();
     Trigger("DateiSpeichern1");

@@ -44,7 +44,10 @@ class GeneralPagesInTheProgramTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
   }
-  void TearDown() override { ForgetSettingsDialogInstallation(); }
+  void TearDown() override {
+    ForgetSettingsDialogInstallation();
+    SetWindowFactory(nullptr);
+  }
 
   TemporaryHome home_;
   FakeDialogService dialogs_;

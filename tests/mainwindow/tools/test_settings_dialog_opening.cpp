@@ -4,6 +4,7 @@
 
 #include "mainwindow/app/program_session.h"
 #include "mainwindow/export/html_export.h"
+#include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/presentation/presentation_commands.h"
@@ -47,7 +48,10 @@ class SettingsDialogOpeningTest : public ::testing::Test {
     ASSERT_TRUE(home_.isValid());
     InstallProgramWindows();
   }
-  void TearDown() override { ForgetSettingsDialogInstallation(); }
+  void TearDown() override {
+    ForgetSettingsDialogInstallation();
+    SetWindowFactory(nullptr);
+  }
   // Every showing is noted, then step runs (cancel when none).
   void Note(std::function<void(TFormPagesDlg&)> step = {}) {
     TFormPagesDlg::SetShowHook([this, step](TFormPagesDlg& dialog) {

@@ -122,3 +122,9 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   RecordingInfo->MaxSpeed = top;
   return ridden;
 }
+
+std::optional<int64_t> RiddenImportSeconds(int count, bool keepSpeeds) {
+  count = std::min(count, SampleArraySize);
+  if (count < 2 || !(ImportBuffer->Distance[count - 1] > ImportBuffer->Distance[0])) return std::nullopt;
+  return std::llround(RideImportSamples(count, keepSpeeds).MovingSeconds);
+}

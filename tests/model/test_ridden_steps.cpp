@@ -8,6 +8,8 @@
 #include "model/time_utils.h"
 #include "support/empty_import_test.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +74,43 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   for (size_t i = 1; i < s.km.size(); ++i) {
     EXPECT_NEAR(ridden.Kmh[i], 18, 1e-6) << i;
     EXPECT_NEAR(ridden.Km[i], 0.005 * i, 1e-9) << i;
+  }
+}
+
+// A counter in whole 10 m that cannot show one interval's distance (every
+// few samples it shows none) at 28.8 km/h at 1-s samples and 14.4 km/h at
+// 2-s samples: it rides throughout, and red lights of 9 s among it still
+// stand. The riding time is the samples' within what the counter cannot
+// tell: where in its last 10 m before a stop the rider stood.
+TEST(RiddenSteps, ACounterThatCannotShowAnIntervalsDistanceRidesBetweenItsStops) {
+  for (const double interval : {1.0, 2.0}) {
+    for (const int stops : {0, 10}) {
+      const double kmh = 28.8 / interval;
+      SCOPED_TRACE(std::to_string(interval) + "-s samples, " + std::to_string(stops) + " stops");
+      Series s;
+      double clock = 0, ridden = 0, riding = 0;
+      for (int i = 0; i <= 1200; ++i) {
+        if (stops > 0 && i > 0 && i % (1200 / stops) == 0 && i < 1200) {
+          // Nine seconds standing, a sample a second interval.
+          for (double t = interval; t <= 9; t += interval) {
+            s.clock.push_back(clock + t);
+            s.km.push_back(s.km.back());
+          }
+          clock += 9;
+        }
+        if (i > 0) {
+          clock += interval;
+          ridden += kmh * interval / 3600;
+          riding += interval;
+        }
+        s.clock.push_back(clock);
+        s.km.push_back(0.01 * std::floor(ridden * 100 + 1e-9));
+      }
+      const RiddenSteps steps = DecideRiddenSteps(s.clock, s.km, 2);
+      // Up to 10 m of riding at each stop is the counter's to hide.
+      EXPECT_NEAR(steps.MovingSeconds, riding, 0.01 * 3600 / kmh * stops + interval);
+      for (size_t i = 1; i < steps.Km.size(); ++i) EXPECT_GE(steps.Km[i], steps.Km[i - 1]);
+    }
   }
 }
 

@@ -114,7 +114,14 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       ridden.Kmh[s] = kmh;
       if (catchUp) ridden.Km[s] = km[step.from] + step.km * (clock[s] - clock[step.from]) / step.span;
     }
-    if (kmh >= movingLevelKmh) ridden.MovingSeconds += seconds;
+    if (kmh >= movingLevelKmh) {
+      ridden.MovingSeconds += seconds;
+    } else {
+      // Too slow to ride: the step held a stop, but its distance was ridden,
+      // at the pace of the ride around it; the rest of its time stood.
+      const double pace = RideAroundStep(steps, k).pace;
+      if (pace >= movingLevelKmh && pace > 0) ridden.MovingSeconds += step.km * 3600.0 / pace;
+    }
     ridden.MaxKmh = std::max(ridden.MaxKmh, kmh);
   }
   return ridden;

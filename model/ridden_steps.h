@@ -25,14 +25,17 @@ struct RiddenSteps {
   // The distance at each sample: a catch-up's spread over its stretch by the
   // clock, as it was ridden; every other sample's as given.
   std::vector<double> Km;
-  double MovingSeconds = 0;  // the time of the steps at or above the moving level
+  // The time of the steps at or above the moving level; a slower step
+  // rides only its distance at the pace of the ride around it.
+  double MovingSeconds = 0;
   double MaxKmh = 0;
 };
 
 // Clock: seconds of each sample, never falling (a day added where the clock
 // passed midnight, a step back taken as no time; the distance of a step
 // without time has no speed and rides no time). Km: the distance at each
-// sample, never falling. A step slower than MovingLevelKmh rides no time.
+// sample, never falling. A step slower than MovingLevelKmh stood but for its
+// distance at the pace around it, so the net average never passes that pace.
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 
 // The clock of consecutive samples for DecideRiddenSteps, from their times

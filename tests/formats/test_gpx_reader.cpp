@@ -427,7 +427,9 @@ INSTANTIATE_TEST_SUITE_P(
                   {0, 1800, -1800, 1860},
                   {0, 0.1 * 3600 / 1800, 0, 0.1 * 3600 / 60},
                   "00:31:00",
-                  "00:01:00"}),
+                  // The first step's 100 m in half an hour stood but for
+                  // its distance at the ride's 6 km/h.
+                  "00:02:00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A steady track moves from its first step on: 60 points 10 s and 26.3 m

@@ -259,14 +259,14 @@ TEST_F(SuuntoSdfReaderTest, LogSamples) {
   EXPECT_EQ(info.AvgHeartRate, 125);
   EXPECT_EQ(Options.DataMode, 10);
 
-  // A step of the counter below the threshold adds no moving time: 50 m in
-  // the last minute is 3 km/h.
+  // A step of the counter below the threshold stood but for its distance:
+  // 50 m in the last minute (3 km/h) ride 10 s at the 18 km/h before.
   MakeFree();
   Options.NetTimeLevel = 5;
   QStringList slowEnd = points;
   slowEnd[3] = T6Log("10:01:20", 140, 506, "150", "1.0");
   ASSERT_TRUE(ReadSdf(SdfFile(slowEnd)));
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:20"));
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:30"));
 }
 
 TEST_F(SuuntoSdfReaderTest, AltitudeSamplesAreSpacedByTheInterval) {

@@ -394,7 +394,8 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
 // by. Ten minutes at 8 m/s, every 10 s, a stop of 5 minutes (points at
 // speed 0, or none), then two minutes more. Points at the stop end it: the
 // step off again is measured from the last of them and rides; after an
-// auto-pause the step holds the standing.
+// auto-pause the step holds the standing, and its 10 m ride at the pace
+// (1.25 s).
 TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
   enum class Measure { Positions, Distances, SpeedsOnly };
   const struct {
@@ -402,8 +403,8 @@ TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
     bool pointsAtTheStop;
     const char* moving;
   } cases[] = {
-      {Measure::Positions, true, "00:12:00"},  {Measure::Positions, false, "00:11:50"},
-      {Measure::Distances, true, "00:12:00"},  {Measure::Distances, false, "00:11:50"},
+      {Measure::Positions, true, "00:12:00"},  {Measure::Positions, false, "00:11:51"},
+      {Measure::Distances, true, "00:12:00"},  {Measure::Distances, false, "00:11:51"},
       {Measure::SpeedsOnly, true, "00:17:00"}, {Measure::SpeedsOnly, false, "00:17:00"},
   };
   const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };

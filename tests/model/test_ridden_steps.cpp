@@ -37,6 +37,32 @@ Series Steady(int samples, double interval, double kmh, int heldFrom = -1, int h
   return s;
 }
 
+// A step slower than the riding level stood, but its distance was ridden:
+// at the pace around it, so the net average never passes that pace. A ride
+// at 18 km/h every 10 s with one step of Metres in a minute.
+TEST(RiddenSteps, ASlowStepRidesOnlyItsDistanceAtThePace) {
+  const struct {
+    double metres;
+    double level;
+    double moving;  // seconds
+  } cases[] = {
+      {50, 5, 990 + 10},   // 3 km/h, below the level: 50 m at 18 km/h
+      {100, 5, 990 + 60},  // 6 km/h rides its minute
+      {5, 5, 990 + 1},     // a few metres creeping at a stop
+      {50, 2, 990 + 60},   // 3 km/h above a lower level rides its minute
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.metres);
+    Series s = Steady(100, 10, 18);
+    s.clock.push_back(s.clock.back() + 60);
+    s.km.push_back(s.km.back() + c.metres / 1000);
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, c.level);
+    EXPECT_NEAR(ridden.MovingSeconds, c.moving, 1e-6);
+    EXPECT_NEAR(ridden.MaxKmh, 18, 1e-6);
+    EXPECT_LE(s.km.back() * 3600 / ridden.MovingSeconds, ridden.MaxKmh + 1e-6);
+  }
+}
+
 TEST(RiddenSteps, TheStepThatEndsAStretchDecidesWhetherItStood) {
   const struct {
     const char* name;

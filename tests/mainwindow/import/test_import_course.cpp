@@ -9,6 +9,7 @@
 #include "model/recording.h"
 #include "support/corpus.h"
 #include "support/import_file_test.h"
+#include "support/ride_figures.h"
 
 #include <gtest/gtest.h>
 #include "support/test_paths.h"
@@ -71,6 +72,18 @@ TEST_F(ImportCourseTest, TcxCourseFromTheCorpusGoesToTheCourseReader) {
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Test CP Reading"));
   EXPECT_EQ(Recording->Comment[3], QStringLiteral("Tp Sum (00:00:42)"));
   EXPECT_TRUE(Messages().isEmpty());
+}
+
+// A planned course times two of its steps slower than the riding level
+// (11 m in 37 s, 8 m in 34 s): their distance is ridden all the same, so the
+// net average stays below the fastest step.
+TEST_F(ImportCourseTest, ACoursesSlowStepsRideTheirDistance) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/tcx/gtrnctr-readcp.tcx"))));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:05:09"));
+  EXPECT_NEAR(RecordingInfo->Distance, 0.2079, 5e-4);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 3.11, 0.005);
+  ExpectRideFiguresAgree();
 }
 
 struct FailureCase {

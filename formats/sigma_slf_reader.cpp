@@ -9,7 +9,9 @@
 #include "model/time_utils.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
+#include <vector>
 
 namespace {
 
@@ -93,7 +95,43 @@ class SlfReader {
   double distance_ = 0;
   int64_t movingSeconds_ = 0;
   ClockSteps movingClock_;
+  // Per stored entry: its elapsed seconds, and whether it logged a speed.
+  int64_t entryElapsed_ = 0;
+  bool speedLogged_ = false;
+  std::vector<int64_t> elapsedAt_;
+  std::vector<bool> speedAt_;
+  bool revolutionsCounted_ = false;
 };
+
+// The wheel counts its revolutions into whichever entry they fall in: one
+// entry gets a few more, the next a few less, and a step read from them runs
+// well past the speed the device logged beside them (22 revolutions where
+// 18 were ridden). Where every entry logs its speed and the logged speeds
+// account for the wheel's distance, the wheel's distance is laid out along
+// them: the ride's total stays the wheel's, each step follows the logged
+// speed.
+void LayWheelDistanceAlongSpeeds(int count, int rate, const std::vector<int64_t>& elapsed,
+                                 const std::vector<bool>& speedLogged) {
+  THRMType& b = *ImportBuffer;
+  if (count < 2 || static_cast<int>(elapsed.size()) < count || static_cast<int>(speedLogged.size()) < count) return;
+  std::vector<double> weight(static_cast<std::size_t>(count), 0.0);
+  double logged = 0;
+  for (int i = 1; i < count; ++i) {
+    if (!speedLogged[static_cast<std::size_t>(i)]) return;
+    // A pause entry's time holds the pause: its speed counts over one step.
+    const auto seconds = static_cast<double>(std::clamp<int64_t>(elapsed[i] - elapsed[i - 1], 0, rate));
+    weight[static_cast<std::size_t>(i)] = std::max(b.Speed[i], 0.0) * seconds / 3600.0;
+    logged += weight[static_cast<std::size_t>(i)];
+  }
+  const double wheel = b.Distance[count - 1] - b.Distance[0];
+  if (!(wheel > 0) || !(logged > 0) || std::abs(logged - wheel) > 0.03 * wheel) return;
+  double laid = b.Distance[0];
+  for (int i = 1; i < count; ++i) {
+    laid += weight[static_cast<std::size_t>(i)] * wheel / logged;
+    b.Distance[i] = laid;
+  }
+  b.Distance[count - 1] = b.Distance[0] + wheel;
+}
 
 void SlfReader::Entry(int index, const QString& line, const QString& upper) {
   // The step divides the wheel revolutions and spaces the entries: a rate
@@ -102,8 +140,10 @@ void SlfReader::Entry(int index, const QString& line, const QString& upper) {
   THRMType& b = *ImportBuffer;
   pauseEntry_ = upper.left(18) == QStringLiteral("<EINTRAG PAUSE=\"1\"");
   int t = 0;
+  speedLogged_ = false;
   if (!pauseEntry_) {
     t = DayClock(startSeconds_, elapsed_);
+    entryElapsed_ = elapsed_;
     elapsed_ += step_;
     NextStep();
   } else {
@@ -112,6 +152,7 @@ void SlfReader::Entry(int index, const QString& line, const QString& upper) {
     NextStep();
     elapsed_ = elapsed_ - step_ + int64_t(p1) + p2;
     t = DayClock(startSeconds_, elapsed_);
+    entryElapsed_ = elapsed_;
     NextStep();
     elapsed_ += step_;
     NextStep();
@@ -139,6 +180,8 @@ bool SlfReader::Store() {
   b.Distance[count_] = distance_;
   b.Altitude[count_] = altitude_;
   b.HeartRate[count_] = heartRate_;
+  elapsedAt_.push_back(entryElapsed_);
+  speedAt_.push_back(speedLogged_);
   ++count_;
   if (count_ <= MaxSamples - 1) return true;
   count_ = MaxSamples - 1;
@@ -205,6 +248,7 @@ bool SlfReader::Read() {
         const int seconds = std::max(step_, 1);
         const double speed = wheel_ * revolutions / seconds * 3.6 * 0.001;
         distance_ += seconds * speed / 3600.0;
+        revolutionsCounted_ = true;
       } else {
         speedDistance_ = true;
       }
@@ -215,6 +259,7 @@ bool SlfReader::Read() {
       const double speed = value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value);
       if (speedDistance_) distance_ += step_ * speed / 3600.0;
       b.Speed[count_] = speed;
+      speedLogged_ = true;
       if (entrySeen_) {
         const bool first = !movingClock_.Started();
         const int seconds = movingClock_.Next(entryClock_);
@@ -226,6 +271,7 @@ bool SlfReader::Read() {
     }
   }
 
+  if (revolutionsCounted_ && !speedDistance_) LayWheelDistanceAlongSpeeds(count_, rate_, elapsedAt_, speedAt_);
   DeviceLogSummary summary;
   summary.Count = count_;
   summary.Distance = distance_;

@@ -100,8 +100,11 @@ TEST_F(SigmaSlfReaderTest, CorpusLogOfTheGermanDialect) {
   // Temp 13..20 degrees: the tour's range, which its record in a record set keeps.
   EXPECT_FLOAT_EQ(info.MinTemperature, 13.0f);
   EXPECT_FLOAT_EQ(info.MaxTemperature, 20.0f);
-  // Wheel revolutions: 2,096 mm each.
-  EXPECT_NEAR(Recording->Distance[1], 8 * 2.096 / 1000.0, 1e-9);
+  // Wheel revolutions: 2,096 mm each, 3,592 in all; laid out along the
+  // logged speeds, the first entry's 8 ride its 5 s at 11.62 km/h (the
+  // logged speeds cover a few metres more than the wheel).
+  EXPECT_NEAR(Recording->Distance[253], 3592 * 2.096 / 1000.0, 1e-9);
+  EXPECT_NEAR(Recording->Distance[1], 11.62 * 5 / 3600.0, 1e-5);
   // The logged speed stays what the file says.
   EXPECT_DOUBLE_EQ(Recording->Speed[0], 10.67);
   EXPECT_TRUE(Warnings().isEmpty());

@@ -9,6 +9,7 @@
 #include "platform/zip_archive.h"
 #include "support/corpus.h"
 #include "support/import_file_test.h"
+#include "support/ride_figures.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -90,6 +91,17 @@ TEST_F(ImportSuuntoSlfTest, CorpusSigmaLogOfTheGermanDialect) {
   EXPECT_EQ(QString::number(RecordingInfo->Distance, 'f', 2), QStringLiteral("7.53"));
   EXPECT_EQ(RecordingInfo->PeakHeartRate, 145);
   EXPECT_EQ(Options.DataMode, 17);
+}
+
+// The wheel's revolutions fall unevenly into the entries (22 in one where
+// the logged speed says 18): the ride keeps the wheel's distance and the
+// logged maximum, and no step runs past it.
+TEST_F(ImportSuuntoSlfTest, CorpusSigmaLogStepsFollowTheLoggedSpeed) {
+  SKIP_WITHOUT_CORPUS();
+  ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/slf/Log_100502_0951.slf"))));
+  EXPECT_EQ(QString::number(RecordingInfo->Distance, 'f', 2), QStringLiteral("7.53"));
+  EXPECT_EQ(QString::number(RecordingInfo->MaxSpeed, 'f', 2), QStringLiteral("30.30"));
+  ExpectRideFiguresAgree();
 }
 
 TEST_F(ImportSuuntoSlfTest, OtherDialectsAndTrekManagerFilesAreAnUnknownFormat) {

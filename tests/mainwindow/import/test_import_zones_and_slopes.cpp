@@ -242,11 +242,14 @@ TEST_F(ZonesAndSlopesTest, ZonesCountTheTimeWithAHeartRate) {
         EXPECT_NE(page.Bar.pixelColor(kZoneBarWidth - 1, y), kButtonFaceColour);
       }
 
-      // The "Standzeiten" sheet counts as stops what no zone counts.
+      // The "Standzeiten" sheet counts as stops what no zone counts, but for
+      // the step that ends each gap: it covers one interval's distance, and
+      // that rides its interval.
       if (row.gapSeconds > 0) {
         const QList<QStringList> stops = ShowStopsSheet(*form_);
         ASSERT_GE(stops.size(), 6);
-        EXPECT_GE(SecondsOf(stops[4].value(1)), row.gapSeconds) << stops[4].join(' ').toStdString();
+        const int interval = row.points[1].seconds - row.points[0].seconds;
+        EXPECT_GE(SecondsOf(stops[4].value(1)), row.gapSeconds - interval) << stops[4].join(' ').toStdString();
       }
     }
   }

@@ -42,8 +42,8 @@ class RiddenDistance {
   // measure from the first point). Without Upcoming nothing is told from a
   // glitch.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {}) {
-    const counter_chains::Window window =
-        counter_chains::Window::Read(counterKm, upcoming ? Kept(counterKm, upcoming) : Upcoming());
+    if (upcoming) Keep(counterKm, upcoming);
+    const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), upcoming ? kept_ : 0);
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
       if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
@@ -107,26 +107,22 @@ class RiddenDistance {
   // The values after the one being read, those read for the sample before
   // kept: a reader is asked for one new value a sample. The value being read
   // must be the one kept as the next, or the kept ones are let go.
-  Upcoming Kept(double counterKm, const Upcoming& upcoming) {
-    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(*ahead_[0]) && std::isnan(counterKm)))) {
-      for (int k = 1; k < kept_; ++k) ahead_[size_t(k - 1)] = ahead_[size_t(k)];
+  void Keep(double counterKm, const Upcoming& upcoming) {
+    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(ahead_[0]) && std::isnan(counterKm)))) {
+      std::copy(ahead_.begin() + 1, ahead_.begin() + kept_, ahead_.begin());
       --kept_;
     } else {
       kept_ = 0;
       keptEnds_ = false;
     }
-    return [this, &upcoming](int ahead) -> std::optional<double> {
-      while (kept_ < ahead && !keptEnds_) {
-        const std::optional<double> next = upcoming(kept_ + 1);
-        if (!next) {
-          keptEnds_ = true;
-          break;
-        }
-        ahead_[size_t(kept_++)] = *next;
+    while (kept_ < LookAheadSamples && !keptEnds_) {
+      const std::optional<double> next = upcoming(kept_ + 1);
+      if (!next) {
+        keptEnds_ = true;
+        break;
       }
-      if (ahead > kept_) return std::nullopt;
-      return ahead_[size_t(ahead - 1)];
-    };
+      ahead_[size_t(kept_++)] = *next;
+    }
   }
 
   // The distance at the sample read, once a count runs.
@@ -142,10 +138,12 @@ class RiddenDistance {
       Step(counterKm);
       return Here();
     }
-    const std::optional<counter_chains::Return> back = HeldStart(window, rate);
     const double rise = counterKm - previous_;
     if (rise > 0) {
       const int confirmed = window.ChainFrom(0, previous_);
+      // Every value after it going on from it, no other way on has as many.
+      const bool all = confirmed == window.Size();
+      std::optional<counter_chains::Return> back = all ? std::nullopt : HeldStart(window, rate);
       const int other = back ? back->chain : 0;
       const bool onFromIt =
           confirmed > other || (confirmed == other && rate.Prefers(window.AtCurrent(), *back, previous_));
@@ -157,6 +155,7 @@ class RiddenDistance {
         return Here();
       }
       mended_ = true;
+      if (all) back = HeldStart(window, rate);
       if (back) return Bridged(*back);
       // Nothing after it to go on from: the ride's pace tells what was ridden.
       ++bridged_;
@@ -165,6 +164,7 @@ class RiddenDistance {
     if (rise < 0) {
       // A restart climbs on from its new value; a drop-out comes back to the
       // count.
+      const std::optional<counter_chains::Return> back = HeldStart(window, rate);
       if (!back || window.RestartFrom(previous_) > back->chain) {
         Step(counterKm);
         return Here();
@@ -249,9 +249,9 @@ class RiddenDistance {
     return Here();
   }
 
-  std::array<std::optional<double>, LookAheadSamples> ahead_{};  // the values after the one read
-  int kept_ = 0;                                                 // of them kept
-  bool keptEnds_ = false;                                        // no more after them
+  std::array<double, LookAheadSamples> ahead_{};  // the values after the one read
+  int kept_ = 0;                                  // of them kept
+  bool keptEnds_ = false;                         // no more after them
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
   double previous_ = 0;            // the last value counted

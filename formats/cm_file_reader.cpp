@@ -97,7 +97,7 @@ bool ReadCmFile(const ImportLines& Lines) {
         // The counter of the Ahead-th readable line among the next ones.
         const CmSample* later = samples.After(i, ahead, 63);
         return later ? std::optional<double>(later->Distance) : std::nullopt;
-      });
+      }, s.Elapsed);
       lastElapsed = s.Elapsed;
       peakHeartRate = std::max(peakHeartRate, s.HeartRate);
       if (s.Marker) {

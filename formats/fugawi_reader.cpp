@@ -245,7 +245,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
         // The counter of the Ahead-th readable line among the next ones.
         const NoGpsSample* later = samples.After(i, ahead, 63);
         return later ? std::optional<double>(later->DistanceKm) : std::nullopt;
-      });
+      }, sample.Seconds);
       b.Altitude[count] = sample.Altitude;
       given.Note(count, sample.AltitudeGiven);
       b.Temperature[count] = NoTemperature;

@@ -86,7 +86,7 @@ bool Read(const QStringList& lines) {
           const Counter* later =
               counters.After(i, ahead, 64 * 8 - 1, [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
           return later ? std::optional<double>(later->km) : std::nullopt;
-        });
+        }, sampleClock);
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
         const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;
         if (!samples.Store(sampleClock, heartRate, altitude, distance, speed)) break;

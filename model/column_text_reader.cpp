@@ -187,7 +187,7 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
       // The distance of the Ahead-th readable line among the next ones.
       const Row* later = rows.After(line, ahead, 63);
       return later ? std::optional<double>(later->distance) : std::nullopt;
-    });
+    }, TimeOfDaySecondsOrNone(fields[offset].trimmed()));
     buffer.Altitude[i] = altitude;
     buffer.Speed[i] = speed;
     buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));

@@ -24,6 +24,9 @@ inline constexpr double WildFactor = 5.0;
 // jump is far beyond that.
 inline constexpr double JumpFactor = 50.0;
 inline constexpr int JumpConfirmation = 3;
+// Measured over its own time, a rise in the last samples this many times
+// faster than the ride's recent fastest is never ridden.
+inline constexpr double LastFactor = 3.0;
 // A counter held at its start catches up when the step after the hold is
 // this much faster than the counter goes on after it.
 inline constexpr double StallFactor = 1.2;

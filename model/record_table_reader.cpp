@@ -127,7 +127,7 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) -> std::optional<double> {
       const Row* row = rows.After(line, ahead, ahead);
       return row ? std::optional<double>(row->counterKm) : std::nullopt;
-    });
+    }, TimeOfDaySecondsOrNone(fields[8].trimmed()));
     frame.StoreSample(samples, {.Comment = comment,
                                 .Distance = riddenKm,
                                 .Altitude = altitude,

@@ -146,6 +146,12 @@ void ParseHms(const QString& Text, quint16& Hours, quint16& Minutes, quint16& Se
 
 bool TimeOfDaySeconds(const QString& Text, int& Seconds) { return TryParseTimeOfDay(Text, Seconds); }
 
+std::optional<double> TimeOfDaySecondsOrNone(const QString& Text) {
+  int seconds = 0;
+  if (!TryParseTimeOfDay(Text, seconds)) return std::nullopt;
+  return seconds;
+}
+
 double HmsTextToTime(const QString& Text) {
   int seconds = 0;
   if (TryParseTimeOfDay(Text, seconds)) return double(seconds) / SecondsPerDay;

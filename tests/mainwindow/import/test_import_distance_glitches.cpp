@@ -328,13 +328,13 @@ TEST_F(DistanceGlitchTest, UpToThreeGlitchesAnywhereAreNoDistanceInAnyReader) {
 }
 
 // An hour and a half of one-second samples with a glitch on every other
-// sample: the ride keeps its distance and its riding time. (The HACtronic
-// reader's own riding time at one-second samples of its 10-m counter is a
-// rule of its own, not the counter's.)
+// sample: the ride keeps its distance and its riding time (the HACtronic
+// reader's counter in 10-m units too).
 TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherSecondIsNoDistance) {
   constexpr int kSeconds = 5400;
   for (const Reader& reader : kReaders) {
-    if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::Trp) continue;
+    if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::Trp && reader.kind != ImportKind::HacTronic)
+      continue;
     SCOPED_TRACE(reader.name);
     Counter km = SteadyCounter(kSeconds, 1);
     const double whole = km.back();

@@ -196,9 +196,8 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
     if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
-      b_.Distance[i] =
-          distances_.Next(value * 0.001, frame_.Total, [&](int ahead) { return DistanceAhead(index, ahead); },
-                          PointSeconds());
+      b_.Distance[i] = distances_.Next(
+          value * 0.001, frame_.Total, [&](int ahead) { return DistanceAhead(index, ahead); }, PointSeconds());
       frame_.Total = b_.Distance[i];
     }
   } else if (StartsWithLocalTag(tag, "speed>")) {

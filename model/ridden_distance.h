@@ -297,11 +297,11 @@ class RiddenDistance {
   bool keptEnds_ = false;                         // no more after them
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
-  double previous_ = 0;            // the last value counted
-  double out_ = 0;                 // the last distance handed out
-  double lastStep_ = 0;            // the counter's step per sample up to it
-  double pace_ = 0;                // its fastest recent rise per sample, 0 before any
-  std::array<double, 8> rises_{};  // its recent rises per sample
+  double previous_ = 0;                 // the last value counted
+  double out_ = 0;                      // the last distance handed out
+  double lastStep_ = 0;                 // the counter's step per sample up to it
+  double pace_ = 0;                     // its fastest recent rise per sample, 0 before any
+  std::array<double, 8> rises_{};       // its recent rises per sample
   std::array<double, 8> timedRises_{};  // and per second, 0 where untimed
   std::optional<double> seconds_;       // the time of the sample read
   std::optional<double> lastSeconds_;   // of the sample before

@@ -131,8 +131,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
       }
     }
 
-    riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) { return counterAhead(line, ahead); },
-                           TimeOfDaySecondsOrNone(rowTime));
+    riddenKm = ridden.Next(
+        distance, riddenKm, [&](int ahead) { return counterAhead(line, ahead); }, TimeOfDaySecondsOrNone(rowTime));
 
     int intValue = 0;
     double floatValue = 0;

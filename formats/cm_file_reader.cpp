@@ -94,11 +94,14 @@ bool ReadCmFile(const ImportLines& Lines) {
       const CmSample s = *read;
       // Measured from the first line: a file cut out of a longer ride starts
       // above 0 km.
-      lastDistance = ridden.Next(s.Distance, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
-        // The counter of the Ahead-th readable line among the next ones.
-        const CmSample* later = samples.After(i, ahead, 63);
-        return later ? std::optional<double>(later->Distance) : std::nullopt;
-      });
+      lastDistance = ridden.Next(
+          s.Distance, count > 0 ? b.Distance[count - 1] : 0.0,
+          [&](int ahead) {
+            // The counter of the Ahead-th readable line among the next ones.
+            const CmSample* later = samples.After(i, ahead, 63);
+            return later ? std::optional<double>(later->Distance) : std::nullopt;
+          },
+          s.Elapsed);
       lastElapsed = s.Elapsed;
       peakHeartRate = std::max(peakHeartRate, s.HeartRate);
       if (s.Marker) {

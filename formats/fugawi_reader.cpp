@@ -242,11 +242,14 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       b.TimeText[count] = sample.Time;
       // Measured from the first line: an export that starts above 0 km
       // counts only what was ridden.
-      b.Distance[count] = ridden.Next(sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0, [&](int ahead) {
-        // The counter of the Ahead-th readable line among the next ones.
-        const NoGpsSample* later = samples.After(i, ahead, 63);
-        return later ? std::optional<double>(later->DistanceKm) : std::nullopt;
-      });
+      b.Distance[count] = ridden.Next(
+          sample.DistanceKm, count > 0 ? b.Distance[count - 1] : 0.0,
+          [&](int ahead) {
+            // The counter of the Ahead-th readable line among the next ones.
+            const NoGpsSample* later = samples.After(i, ahead, 63);
+            return later ? std::optional<double>(later->DistanceKm) : std::nullopt;
+          },
+          sample.Seconds);
       b.Altitude[count] = sample.Altitude;
       given.Note(count, sample.AltitudeGiven);
       b.Temperature[count] = NoTemperature;

@@ -224,8 +224,9 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
 
     // Measured from the first record, as a CM file is: a tour whose counter
     // starts above 0 km neither counts that distance nor starts with a leap.
-    const double distance =
-        ridden.Next(Unsigned24(record, 4) * 0.01, previousDistance, [&](int ahead) { return counterAhead(i, ahead); });
+    const double distance = ridden.Next(
+        Unsigned24(record, 4) * 0.01, previousDistance, [&](int ahead) { return counterAhead(i, ahead); },
+        double(timeOfDay));
     b.Distance[i] = distance;
     b.Speed[i] = (distance - previousDistance) * 3600.0 / interval;
     readIntervals.push_back(interval);

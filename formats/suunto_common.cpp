@@ -178,8 +178,9 @@ bool DeviceSamples::Store(const QString& time, int heartRate, int32_t altitude, 
   return false;
 }
 
-double DeviceSamples::RiddenKm(double counterKm, const RiddenDistance::Upcoming& upcoming) {
-  return ridden_.Next(counterKm, Count > 0 ? ImportBuffer->Distance[Count - 1] : 0.0, upcoming);
+double DeviceSamples::RiddenKm(double counterKm, const RiddenDistance::Upcoming& upcoming, const QString& clock) {
+  return ridden_.Next(counterKm, Count > 0 ? ImportBuffer->Distance[Count - 1] : 0.0, upcoming,
+                      TimeOfDaySecondsOrNone(clock));
 }
 
 void WriteDeviceLaps(QList<DeviceLap> laps, int count, int startClock) {

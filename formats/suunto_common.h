@@ -98,7 +98,8 @@ class DeviceSamples {
   // counts only what was ridden), and never falling back.
   // Upcoming gives the counters of the samples after it (a glitch is told
   // from a step by them).
-  double RiddenKm(double counterKm, const RiddenDistance::Upcoming& upcoming = {});
+  // Clock is the sample's time of day ("h:m:s").
+  double RiddenKm(double counterKm, const RiddenDistance::Upcoming& upcoming = {}, const QString& clock = {});
 
   int Count = 0;
   int HeartRateCount = 0;

@@ -95,8 +95,8 @@ bool Read(const ImportLines& lines) {
       const QString time = Clock(fields[2]);
       const int heartRate = DeviceIntegerOrThrow(fields[6]);
       const int altitude = DeviceIntegerOrThrow(fields[3]);
-      distance =
-          samples.RiddenKm(DeviceDecimalOrThrow(fields[14]) * 0.001, [&](int ahead) { return counterAhead(i, ahead); });
+      distance = samples.RiddenKm(
+          DeviceDecimalOrThrow(fields[14]) * 0.001, [&](int ahead) { return counterAhead(i, ahead); }, time);
       const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
       if (!samples.Store(time, heartRate, altitude, distance, speed)) break;
     } else if (fields[0].contains(QStringLiteral("ALTHR"))) {

@@ -79,14 +79,17 @@ bool Read(const QStringList& lines) {
       } else if (Starts(line, QLatin1StringView("<HR>"))) {
         heartRate = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<DS>"))) {
-        distance = samples.RiddenKm(DeviceDecimalOrThrow(ElementText(line)) * 0.001, [&](int ahead) {
-          // The distance elements of the next samples, up to the laps.
-          using Kind = LookAheadLines<Counter>::Kind;
-          counters.At(i);
-          const Counter* later =
-              counters.After(i, ahead, 64 * 8 - 1, [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
-          return later ? std::optional<double>(later->km) : std::nullopt;
-        });
+        distance = samples.RiddenKm(
+            DeviceDecimalOrThrow(ElementText(line)) * 0.001,
+            [&](int ahead) {
+              // The distance elements of the next samples, up to the laps.
+              using Kind = LookAheadLines<Counter>::Kind;
+              counters.At(i);
+              const Counter* later = counters.After(i, ahead, 64 * 8 - 1,
+                                                    [](const Counter& c) { return c.lap ? Kind::End : Kind::Sample; });
+              return later ? std::optional<double>(later->km) : std::nullopt;
+            },
+            sampleClock);
       } else if (Starts(line, QLatin1StringView("<HS>"))) {
         const double speed = DeviceDecimalOrThrow(ElementText(line)) * 3.6;
         if (!samples.Store(sampleClock, heartRate, altitude, distance, speed)) break;

@@ -1,5 +1,7 @@
 #include "formats/tcx_history_reader.h"
 
+#include <QDateTime>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -36,6 +38,9 @@ class TcxHistoryReader : private GpsReaderBase {
   // The file distance (km) of the point Ahead points with a distance after
   // line Index of the activity's tracks; none after its last one.
   std::optional<double> DistanceAhead(int index, int ahead);
+  // The seconds of the point's time element (the one before's where it has
+  // none); nullopt before any.
+  std::optional<double> PointSeconds() const;
   // A line the look ahead needs: a distance (NaN where it reads as none), a
   // track's start or end, an activity's end.
   struct DistanceLine {
@@ -191,8 +196,8 @@ bool TcxHistoryReader::TrackElement(int index, QStringView line, QStringView tag
     if (ParseGpsNumber(ElementValue(line), value)) b_.Power[i] = value;
   } else if (StartsWithLower(tag, "<distancemeters>")) {
     if (!fromPositions_ && ParseGpsNumber(ElementValue(line), value)) {
-      b_.Distance[i] =
-          distances_.Next(value * 0.001, frame_.Total, [&](int ahead) { return DistanceAhead(index, ahead); });
+      b_.Distance[i] = distances_.Next(
+          value * 0.001, frame_.Total, [&](int ahead) { return DistanceAhead(index, ahead); }, PointSeconds());
       frame_.Total = b_.Distance[i];
     }
   } else if (StartsWithLocalTag(tag, "speed>")) {
@@ -220,6 +225,13 @@ bool TcxHistoryReader::CloseTrackPoint() {
   // time; before the first one there is none to apply.
   if (StoreTrackPoint() && !timeArgument_.isEmpty()) frame_.ApplyTimeStamp(timeArgument_);
   return true;
+}
+
+std::optional<double> TcxHistoryReader::PointSeconds() const {
+  if (timeArgument_.isEmpty()) return std::nullopt;
+  const QDateTime time = QDateTime::fromString(timeArgument_.mid(6), Qt::ISODate);
+  if (!time.isValid()) return std::nullopt;
+  return double(time.toSecsSinceEpoch());
 }
 
 std::optional<TcxHistoryReader::DistanceLine> TcxHistoryReader::ReadDistanceLine(int index) const {

@@ -184,11 +184,14 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     buffer.TimeText[i] = fields[offset];
     // Measured from the first row: a ride that starts above 0 km counts
     // only what was ridden.
-    buffer.Distance[i] = ridden.Next(distance, i > 0 ? buffer.Distance[i - 1] : 0.0, [&](int ahead) {
-      // The distance of the Ahead-th readable line among the next ones.
-      const Row* later = rows.After(line, ahead, 63);
-      return later ? std::optional<double>(later->distance) : std::nullopt;
-    });
+    buffer.Distance[i] = ridden.Next(
+        distance, i > 0 ? buffer.Distance[i - 1] : 0.0,
+        [&](int ahead) {
+          // The distance of the Ahead-th readable line among the next ones.
+          const Row* later = rows.After(line, ahead, 63);
+          return later ? std::optional<double>(later->distance) : std::nullopt;
+        },
+        TimeOfDaySecondsOrNone(fields[offset].trimmed()));
     buffer.Altitude[i] = altitude;
     buffer.Speed[i] = speed;
     buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));

@@ -24,6 +24,9 @@ inline constexpr double WildFactor = 5.0;
 // jump is far beyond that.
 inline constexpr double JumpFactor = 50.0;
 inline constexpr int JumpConfirmation = 3;
+// Measured over its own time, a rise in the last samples this many times
+// faster than the ride's recent fastest is never ridden.
+inline constexpr double LastFactor = 3.0;
 // A counter held at its start catches up when the step after the hold is
 // this much faster than the counter goes on after it.
 inline constexpr double StallFactor = 1.2;
@@ -72,18 +75,28 @@ class Window {
 
   // The value being read and the readable values of the samples after it.
   static Window Read(double current, const Upcoming& upcoming) {
-    Window w;
-    w.Add(current, 0);
+    std::array<double, LookAheadSamples> after{};
+    int count = 0;
     if (upcoming) {
-      for (int ahead = 1; ahead <= LookAheadSamples; ++ahead) {
-        const std::optional<double> value = upcoming(ahead);
+      for (; count < LookAheadSamples; ++count) {
+        const std::optional<double> value = upcoming(count + 1);
         if (!value) break;
-        w.Add(*value, ahead);
+        after[size_t(count)] = *value;
       }
     }
+    return Of(current, after.data(), count);
+  }
+  // The value being read and Count values of the samples after it.
+  static Window Of(double current, const double* after, int count) {
+    Window w;
+    w.Add(current, 0);
+    for (int ahead = 1; ahead <= count; ++ahead) w.Add(after[ahead - 1], ahead);
     w.Chains();
     return w;
   }
+
+  // How many values the window holds (the one being read included).
+  int Size() const { return size_; }
 
   double Current() const { return value_[0]; }
   Return AtCurrent() const { return At(0); }
@@ -181,6 +194,17 @@ class Window {
   // For each value, the longest way of values that go on from it (each at
   // least the one before), and the next value on it.
   void Chains() {
+    // A counter running on, as it mostly does: each value goes on from the
+    // one before it.
+    bool runsOn = valid_[0];
+    for (int j = 1; runsOn && j < size_; ++j) runsOn = value_[j] >= value_[j - 1];
+    if (runsOn) {
+      for (int j = 0; j < size_; ++j) {
+        chain_[j] = size_ - j;
+        next_[j] = low_[j] = j + 1 < size_ ? j + 1 : -1;
+      }
+      return;
+    }
     for (int j = size_ - 1; j >= 0; --j) {
       chain_[j] = valid_[j] ? 1 : 0;
       next_[j] = -1;

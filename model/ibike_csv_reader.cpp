@@ -144,8 +144,10 @@ bool IBikeReader::ReadSample(int index, const QString& line) {
   buffer.TimeText[i] = TextImportHms(clock < 0 ? clock + SecondsPerDay : clock);
   buffer.Speed[i] = convert_.MilesToKm(speed);
   buffer.Power[i] = static_cast<double>(Round(power));
-  buffer.Distance[i] = ridden_.Next(convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0,
-                                    [&](int ahead) { return DistanceAhead(index, ahead); });
+  buffer.Distance[i] = ridden_.Next(
+      convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0,
+      [&](int ahead) { return DistanceAhead(index, ahead); },
+      double(startSeconds_ + int64_t(i) * RecordingInfo->Interval));
   buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
   buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
   buffer.Altitude[i] = convert_.FeetToMetres(altitude);

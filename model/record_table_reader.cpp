@@ -125,10 +125,13 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     if (TryStrToInt(fields[6], intValue)) altitude = intValue;
 
-    riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) -> std::optional<double> {
-      const Row* row = rows.After(line, ahead, ahead);
-      return row ? std::optional<double>(row->counterKm) : std::nullopt;
-    });
+    riddenKm = ridden.Next(
+        distance, riddenKm,
+        [&](int ahead) -> std::optional<double> {
+          const Row* row = rows.After(line, ahead, ahead);
+          return row ? std::optional<double>(row->counterKm) : std::nullopt;
+        },
+        TimeOfDaySecondsOrNone(fields[8].trimmed()));
     frame.StoreSample(samples, {.Comment = comment,
                                 .Distance = riddenKm,
                                 .Altitude = altitude,

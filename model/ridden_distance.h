@@ -17,7 +17,10 @@
 // goes on, so no step is faster than the ride around it. Where as many values
 // go on from either, the one nearer the ride's pace is the count (a glitch
 // lies far above it); a value far faster than the pace that nothing confirms
-// (a spike in the last sample) takes the ride's pace instead.
+// (a spike in the last sample) takes the ride's pace instead. Given the
+// samples' seconds, a rise in the last samples is measured over its own
+// time: one after a pause is ridden, one several times faster than the ride
+// is not.
 
 #include "model/counter_chains.h"
 
@@ -41,9 +44,14 @@ class RiddenDistance {
   // BeforeKm with the sample before (its first sample's own value, or 0 to
   // measure from the first point). Without Upcoming nothing is told from a
   // glitch.
-  double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {}) {
-    const counter_chains::Window window =
-        counter_chains::Window::Read(counterKm, upcoming ? Kept(counterKm, upcoming) : Upcoming());
+  // Seconds is the sample's time in seconds (a clock of the day may pass
+  // midnight); without it the last samples are judged by their rise per
+  // sample.
+  double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {},
+              std::optional<double> seconds = std::nullopt) {
+    Clock(seconds);
+    if (upcoming) Keep(counterKm, upcoming);
+    const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), upcoming ? kept_ : 0);
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
       if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
@@ -54,6 +62,7 @@ class RiddenDistance {
       count_ = Count{counterKm, beforeKm};
       out_ = beforeKm;
       lastStep_ = 0;
+      riseSeconds_ = seconds_;
       Taken(counterKm);
       return Out(Here());
     }
@@ -107,26 +116,22 @@ class RiddenDistance {
   // The values after the one being read, those read for the sample before
   // kept: a reader is asked for one new value a sample. The value being read
   // must be the one kept as the next, or the kept ones are let go.
-  Upcoming Kept(double counterKm, const Upcoming& upcoming) {
-    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(*ahead_[0]) && std::isnan(counterKm)))) {
-      for (int k = 1; k < kept_; ++k) ahead_[size_t(k - 1)] = ahead_[size_t(k)];
+  void Keep(double counterKm, const Upcoming& upcoming) {
+    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(ahead_[0]) && std::isnan(counterKm)))) {
+      std::copy(ahead_.begin() + 1, ahead_.begin() + kept_, ahead_.begin());
       --kept_;
     } else {
       kept_ = 0;
       keptEnds_ = false;
     }
-    return [this, &upcoming](int ahead) -> std::optional<double> {
-      while (kept_ < ahead && !keptEnds_) {
-        const std::optional<double> next = upcoming(kept_ + 1);
-        if (!next) {
-          keptEnds_ = true;
-          break;
-        }
-        ahead_[size_t(kept_++)] = *next;
+    while (kept_ < LookAheadSamples && !keptEnds_) {
+      const std::optional<double> next = upcoming(kept_ + 1);
+      if (!next) {
+        keptEnds_ = true;
+        break;
       }
-      if (ahead > kept_) return std::nullopt;
-      return ahead_[size_t(ahead - 1)];
-    };
+      ahead_[size_t(kept_++)] = *next;
+    }
   }
 
   // The distance at the sample read, once a count runs.
@@ -142,29 +147,39 @@ class RiddenDistance {
       Step(counterKm);
       return Here();
     }
-    const std::optional<counter_chains::Return> back = HeldStart(window, rate);
     const double rise = counterKm - previous_;
     if (rise > 0) {
       const int confirmed = window.ChainFrom(0, previous_);
+      // Every value after it going on from it, no other way on has as many.
+      const bool all = confirmed == window.Size();
+      std::optional<counter_chains::Return> back = all ? std::nullopt : HeldStart(window, rate);
       const int other = back ? back->chain : 0;
       const bool onFromIt =
           confirmed > other || (confirmed == other && rate.Prefers(window.AtCurrent(), *back, previous_));
       // A rise far beyond the ride's pace needs values after it that go on
-      // from it: a catch-up after a stall has them, a spike does not.
-      const bool jump = rate.Jump(rise) && confirmed <= counter_chains::JumpConfirmation;
+      // from it: a catch-up after a stall has them, a spike does not. In the
+      // last samples there are none to tell: their time does.
+      const bool timed = keptEnds_ && TimedPace() > 0 && RiseSeconds() > 0;
+      const bool jump = confirmed <= counter_chains::JumpConfirmation &&
+                        (timed ? rise / RiseSeconds() > counter_chains::LastFactor * TimedPace() : rate.Jump(rise));
       if (onFromIt && !jump) {
         Step(counterKm);
         return Here();
       }
       mended_ = true;
+      // The values after a jump in the last samples go on from it: none
+      // tells where the counter goes on.
+      if (all && !timed) back = HeldStart(window, rate);
       if (back) return Bridged(*back);
       // Nothing after it to go on from: the ride's pace tells what was ridden.
       ++bridged_;
-      return std::min(Here() + rise, std::max(Here(), out_) + pace_);
+      const double paced = timed && StepSeconds() > 0 ? TimedPace() * StepSeconds() : pace_;
+      return std::min(Here() + rise, std::max(Here(), out_) + paced);
     }
     if (rise < 0) {
       // A restart climbs on from its new value; a drop-out comes back to the
       // count.
+      const std::optional<counter_chains::Return> back = HeldStart(window, rate);
       if (!back || window.RestartFrom(previous_) > back->chain) {
         Step(counterKm);
         return Here();
@@ -217,14 +232,38 @@ class RiddenDistance {
     }
     if (counterKm >= previous_) lastStep_ = (counterKm - previous_) / (bridged_ + 1);
     if (counterKm > previous_) {
-      rises_[risesAt_++ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      rises_[risesAt_ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
       pace_ = *std::max_element(rises_.begin(), rises_.end());
+      riseSeconds_ = seconds_;
       sinceRise_ = 0;
       risen_ = true;
     } else {
       sinceRise_ += bridged_ + 1;
     }
     Taken(counterKm);
+  }
+
+  // The sample's seconds, a clock of the day going on past midnight.
+  void Clock(std::optional<double> seconds) {
+    lastSeconds_ = seconds_;
+    if (!seconds) {
+      seconds_.reset();
+      return;
+    }
+    if (dayRead_ && *seconds + dayOffset_ < *dayRead_ - 43200) dayOffset_ += 86400;
+    dayRead_ = *seconds + dayOffset_;
+    seconds_ = dayRead_;
+  }
+  // The seconds from the counter's last rise to the sample read, and from
+  // the sample before; 0 where a time is not known.
+  double RiseSeconds() const { return seconds_ && riseSeconds_ ? *seconds_ - *riseSeconds_ : 0; }
+  double StepSeconds() const { return seconds_ && lastSeconds_ ? *seconds_ - *lastSeconds_ : 0; }
+  // The fastest recent rise per second; 0 where the times are not known.
+  double TimedPace() const {
+    const auto end = timedRises_.begin() + std::ptrdiff_t(std::min(risesAt_, timedRises_.size()));
+    if (end == timedRises_.begin() || std::find(timedRises_.begin(), end, 0.0) != end) return 0;
+    return *std::max_element(timedRises_.begin(), end);
   }
 
   // Counter value taken as counted.
@@ -237,11 +276,15 @@ class RiddenDistance {
   // A sample on the line from the count to where the counter goes on; the
   // count itself stays where it was. A gap whose return is no faster than
   // the step before it keeps the count it had.
+  // Where the samples' times are known, no faster than the ride's pace over
+  // the sample's own time (a return after a pause is spread by samples).
   double Bridged(const counter_chains::Return& back) {
     ++bridged_;
     const double rise = back.value - previous_;
     if (rise <= lastStep_) return Here();
-    return Here() + rise * bridged_ / (bridged_ + back.ahead);
+    const double km = Here() + rise * bridged_ / (bridged_ + back.ahead);
+    if (TimedPace() <= 0 || StepSeconds() <= 0) return km;
+    return std::min(km, std::max(Here(), out_) + TimedPace() * StepSeconds());
   }
   // A sample that keeps the count.
   double Held() {
@@ -249,16 +292,22 @@ class RiddenDistance {
     return Here();
   }
 
-  std::array<std::optional<double>, LookAheadSamples> ahead_{};  // the values after the one read
-  int kept_ = 0;                                                 // of them kept
-  bool keptEnds_ = false;                                        // no more after them
+  std::array<double, LookAheadSamples> ahead_{};  // the values after the one read
+  int kept_ = 0;                                  // of them kept
+  bool keptEnds_ = false;                         // no more after them
   std::optional<Count> count_;
   std::optional<Dropped> droppedFrom_;
-  double previous_ = 0;            // the last value counted
-  double out_ = 0;                 // the last distance handed out
-  double lastStep_ = 0;            // the counter's step per sample up to it
-  double pace_ = 0;                // its fastest recent rise per sample, 0 before any
-  std::array<double, 8> rises_{};  // its recent rises per sample
+  double previous_ = 0;                 // the last value counted
+  double out_ = 0;                      // the last distance handed out
+  double lastStep_ = 0;                 // the counter's step per sample up to it
+  double pace_ = 0;                     // its fastest recent rise per sample, 0 before any
+  std::array<double, 8> rises_{};       // its recent rises per sample
+  std::array<double, 8> timedRises_{};  // and per second, 0 where untimed
+  std::optional<double> seconds_;       // the time of the sample read
+  std::optional<double> lastSeconds_;   // of the sample before
+  std::optional<double> riseSeconds_;   // of the counter's last rise
+  std::optional<double> dayRead_;       // the last time read, past midnight
+  double dayOffset_ = 0;
   size_t risesAt_ = 0;
   int sinceRise_ = 0;     // samples from that rise to the last value counted
   int bridged_ = 0;       // samples bridged since it

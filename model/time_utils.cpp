@@ -37,14 +37,22 @@ bool IsAsciiDigits(const QString& text) {
 
 // A time of day "h:m" or "h:m:s" within one day, as the system's time parser
 // accepts it.
+// Read in place: the readers take the time of every sample.
 bool TryParseTimeOfDay(const QString& text, int& seconds) {
-  const QStringList parts = text.trimmed().split(QLatin1Char(':'));
-  if (parts.size() < 2 || parts.size() > 3) return false;
+  const QStringView trimmed = QStringView(text).trimmed();
   int values[3] = {0, 0, 0};
-  for (int i = 0; i < parts.size(); ++i) {
-    if (!IsAsciiDigits(parts[i]) || parts[i].size() > 4) return false;
-    values[i] = parts[i].toInt();
+  int part = 0;
+  int digits = 0;
+  for (const QChar c : trimmed) {
+    if (c == QLatin1Char(':')) {
+      if (digits == 0 || ++part > 2) return false;
+      digits = 0;
+      continue;
+    }
+    if (c < QLatin1Char('0') || c > QLatin1Char('9') || ++digits > 4) return false;
+    values[part] = values[part] * 10 + (c.unicode() - u'0');
   }
+  if (part < 1 || digits == 0) return false;
   if (values[0] >= 24 || values[1] >= 60 || values[2] >= 60) return false;
   seconds = values[0] * 3600 + values[1] * 60 + values[2];
   return true;
@@ -145,6 +153,12 @@ void ParseHms(const QString& Text, quint16& Hours, quint16& Minutes, quint16& Se
 }
 
 bool TimeOfDaySeconds(const QString& Text, int& Seconds) { return TryParseTimeOfDay(Text, Seconds); }
+
+std::optional<double> TimeOfDaySecondsOrNone(const QString& Text) {
+  int seconds = 0;
+  if (!TryParseTimeOfDay(Text, seconds)) return std::nullopt;
+  return seconds;
+}
 
 double HmsTextToTime(const QString& Text) {
   int seconds = 0;

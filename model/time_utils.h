@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 constexpr int SecondsPerDay = 86400;
 
@@ -48,6 +49,8 @@ void ParseHms(const QString& Text, quint16& Hours, quint16& Minutes, quint16& Se
 // A time of day "h:m" or "h:m:s" within one day (hours below 24); false
 // (Seconds unchanged) for anything else.
 bool TimeOfDaySeconds(const QString& Text, int& Seconds);
+// The same as seconds, or nullopt.
+std::optional<double> TimeOfDaySecondsOrNone(const QString& Text);
 // The time as a fraction of a day; hours of 24 or more give more than 1.
 double HmsTextToTime(const QString& Text);
 // Stop - Start (plus a day when Stop is earlier: midnight passed), or

@@ -90,12 +90,12 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
   });
   // The counter of the row Ahead rows of samples after Line (marker rows
   // are no samples).
-  const auto counterAhead = [&rows](int line, int ahead) -> std::optional<double> {
-    for (int k = 1;; ++k) {
-      const TrpRow* row = rows.After(line, k, k);
-      if (!row) return std::nullopt;
-      if (!row->marker && --ahead == 0) return row->counterKm;
-    }
+  const auto counterAhead = [&rows, lineCount](int line, int ahead) -> std::optional<double> {
+    using Kind = LookAheadLines<TrpRow>::Kind;
+    const TrpRow* row =
+        rows.After(line, ahead, lineCount, [](const TrpRow& r) { return r.marker ? Kind::Other : Kind::Sample; });
+    if (!row) return std::nullopt;
+    return row->counterKm;
   };
   for (int line = 0; line < lineCount && samples < SampleArraySize; ++line) {
     frame.Progress(line);
@@ -131,7 +131,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
       }
     }
 
-    riddenKm = ridden.Next(distance, riddenKm, [&](int ahead) { return counterAhead(line, ahead); });
+    riddenKm = ridden.Next(
+        distance, riddenKm, [&](int ahead) { return counterAhead(line, ahead); }, TimeOfDaySecondsOrNone(rowTime));
 
     int intValue = 0;
     double floatValue = 0;

@@ -258,9 +258,9 @@ TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
       // since the first one's end at the pace around it: the ride goes on
       // through its start rather than leaping.
       {"multisport each from 0",
-       Multisport(DistanceActivity("M1", {0, 1000, 1947}, 0), DistanceActivity("M2", {0, 2000, 5900}, 3)),
+       Multisport(DistanceActivity("M1", {0, 1000, 1947}, 0), DistanceActivity("M2", {0, 2000, 3900}, 3)),
        {"M1"},
-       {0, 1, 1.947, 2.947, 3.947, 7.847}},
+       {0, 1, 1.947, 2.947, 3.947, 5.847}},
       {"three activities each from 0",
        DistanceActivity("A", {0, 1000, 2537}, 0) + DistanceActivity("B", {0, 1000, 2537}, 3) +
            DistanceActivity("C", {0, 1000, 2537}, 6),

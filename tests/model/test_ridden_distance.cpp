@@ -19,8 +19,9 @@
 namespace {
 
 // The distance of each sample, read as a reader reads the counter: sample by
-// sample, with the values after it to look at.
-std::vector<double> Ridden(const std::vector<double>& counter) {
+// sample, with the values after it to look at, and each sample's seconds
+// where Seconds gives them.
+std::vector<double> Ridden(const std::vector<double>& counter, const std::vector<double>& seconds = {}) {
   std::vector<double> km(counter.size());
   int at = 0;
   const RiddenDistance::Upcoming upcoming = [&](int ahead) -> std::optional<double> {
@@ -29,7 +30,8 @@ std::vector<double> Ridden(const std::vector<double>& counter) {
   };
   RiddenDistance ridden;
   for (at = 0; at < int(counter.size()); ++at)
-    km[size_t(at)] = ridden.Next(counter[size_t(at)], at > 0 ? km[size_t(at - 1)] : 0.0, upcoming);
+    km[size_t(at)] = ridden.Next(counter[size_t(at)], at > 0 ? km[size_t(at - 1)] : 0.0, upcoming,
+                                 seconds.empty() ? std::nullopt : std::optional<double>(seconds[size_t(at)]));
   return km;
 }
 
@@ -75,13 +77,13 @@ TEST(RiddenDistanceTest, GlitchesOfAnyPatternAreNoDistance) {
          for (size_t i = 1; i < c.size(); i += 2) c[i] = -1;
        },
        100},
-      // But for the last sample: without the samples' times a last step ten
-      // times the pace may be one after a pause.
       {"+1 km on every other sample", 200, 0.1,
        [](auto& c) {
-         for (size_t i = 1; i + 1 < c.size(); i += 2) c[i] += 1;
+         for (size_t i = 1; i < c.size(); i += 2) c[i] += 1;
        },
-       99},
+       100},
+      {"+1 km in the last sample", 200, 0.1, [](auto& c) { c.back() += 1; }, 1},
+      {"+1 km in the last two samples", 200, 0.1, [](auto& c) { c[198] += 1, c[199] += 1; }, 2},
       {"+1 km on every other sample from the first", 200, 0.1,
        [](auto& c) {
          for (size_t i = 0; i < c.size(); i += 2) c[i] += 1;
@@ -102,7 +104,10 @@ TEST(RiddenDistanceTest, GlitchesOfAnyPatternAreNoDistance) {
   for (const Pattern& p : patterns) {
     std::vector<double> counter = Steady(p.samples, p.stepKm);
     p.glitch(counter);
-    const std::vector<double> km = Ridden(counter);
+    std::vector<double> seconds(counter.size());
+    // At 18 km/h.
+    for (size_t i = 0; i < seconds.size(); ++i) seconds[i] = 200 * p.stepKm * double(i);
+    const std::vector<double> km = Ridden(counter, seconds);
     ExpectSteadyRide(km, p.stepKm, p.affected, p.name);
     // A glitch on every other sample costs at most the last sample: the
     // ride is not halved.
@@ -111,32 +116,61 @@ TEST(RiddenDistanceTest, GlitchesOfAnyPatternAreNoDistance) {
 }
 
 // Up to three spikes, values of 0, values that are no number or below 0 at
-// random places of a steady counter, near its start and its end more often.
-TEST(RiddenDistanceTest, UpToThreeGlitchesAnywhereAreNoDistance) {
+// random places of a steady counter of 20-s samples, near its start and its
+// end more often. Timed: the reader gives the samples' seconds; then a value
+// 1 km above the count in the last samples is a glitch too, and the last sample comes a minute
+// after the one before as often as not (a pause, its three steps ridden).
+void ExpectRandomPlacementsAreNoDistance(bool timed) {
   constexpr int kSamples = 200;
   constexpr double kStep = 0.1;
-  std::mt19937 random(20261216);
+  std::mt19937 random(timed ? 20261217 : 20261216);
   for (int placement = 0; placement < 30000; ++placement) {
     std::vector<double> counter = Steady(kSamples, kStep);
+    std::vector<double> seconds(kSamples);
+    for (int i = 0; i < kSamples; ++i) seconds[size_t(i)] = 20.0 * i;
+    if (timed && random() % 2 == 0) {
+      counter.back() += 2 * kStep;
+      seconds.back() += 40;
+    }
+    const std::vector<double> truth = counter;
     const int glitches = 1 + int(random() % 3);
     std::set<int> affected;
-    std::string why = "placement " + std::to_string(placement) + ":";
+    std::string why = std::string(timed ? "timed " : "") + "placement " + std::to_string(placement) + ":";
     for (int g = 0; g < glitches; ++g) {
       const int where = int(random() % 4);
       const int sample = where == 0   ? int(random() % 6)
                          : where == 1 ? kSamples - 1 - int(random() % 6)
                          : where == 2 ? kSamples / 2 + int(random() % 8)
                                       : int(random() % kSamples);
-      const int kind = int(random() % 4);
+      // A value 1 km above the count (ten times the ride's step) in the last
+      // samples, where no values after it tell.
+      const int kind = int(random() % (timed && sample >= kSamples - 6 ? 5 : 4));
       // Spikes of 100 km up to 10 million km.
       const double spike = std::pow(10.0, 2 + int(random() % 6)) * (1 + int(random() % 9));
-      counter[size_t(sample)] = kind == 0 ? spike : kind == 1 ? 0.0 : kind == 2 ? NAN : -5.0;
+      const double glitch[] = {spike, 0.0, NAN, -5.0, truth[size_t(sample)] + 1};
+      counter[size_t(sample)] = glitch[kind];
       affected.insert(sample);
       why += " " + std::to_string(sample) + "=" + std::to_string(counter[size_t(sample)]);
     }
-    ExpectSteadyRide(Ridden(counter), kStep, int(affected.size()), why);
-    if (HasFailure()) return;
+    // What the glitched samples rode: the step to each (the first's, the
+    // step after it).
+    double ownKm = 0;
+    for (int i : affected) ownKm += i > 0 ? truth[size_t(i)] - truth[size_t(i - 1)] : truth[1] - truth[0];
+    const std::vector<double> km = Ridden(counter, timed ? seconds : std::vector<double>());
+    for (size_t i = 1; i < km.size(); ++i) {
+      ASSERT_GE(km[i], km[i - 1]) << why << ": the distance falls at sample " << i;
+      const double pace = kStep / 20 * (seconds[i] - seconds[i - 1]);
+      ASSERT_LE(km[i] - km[i - 1], 1.2 * pace + 1e-9) << why << ": sample " << i << " is faster than the ride";
+    }
+    ASSERT_LE(km.back(), truth.back() + 1e-9) << why;
+    ASSERT_GE(km.back(), truth.back() - ownKm - 1e-9) << why;
   }
+}
+
+TEST(RiddenDistanceTest, UpToThreeGlitchesAnywhereAreNoDistance) { ExpectRandomPlacementsAreNoDistance(false); }
+
+TEST(RiddenDistanceTest, UpToThreeGlitchesAnywhereAreNoDistanceByTheSamplesTimes) {
+  ExpectRandomPlacementsAreNoDistance(true);
 }
 
 }  // namespace

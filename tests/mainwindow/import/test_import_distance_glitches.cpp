@@ -145,19 +145,21 @@ std::vector<Glitch> Glitches() {
   for (int i = 0; i < 10; ++i) everyOther.values[100 + 2 * i] = kGlitchKm;
   glitches.push_back(everyOther);
   // On every other sample, the last one among them: it keeps the count.
-  // One kilometre too many is told from a step by the samples after it: the
-  // last sample keeps it (without the samples' times, a last step ten times
-  // the pace may be one after a pause).
+  // One kilometre too many is told from a step by the samples after it, in
+  // the last sample by its rise over its own time.
   Glitch negative{"a negative value on every other sample", {}, whole - kStepKm, true};
   Glitch oneMore{"+1 km on every other sample", {}, whole};
   for (int i = 1; i < kSamples; i += 2) {
     negative.values[i] = -1;
-    if (i < kSamples - 1) oneMore.values[i] = kStepKm * i + 1;
+    oneMore.values[i] = kStepKm * i + 1;
   }
   glitches.push_back(negative);
   glitches.push_back(oneMore);
   // The ride's pace tells what the last sample rode.
   glitches.push_back({"a glitch in the last sample", {{kSamples - 1, kGlitchKm}}, whole});
+  glitches.push_back({"+1 km in the last sample", {{kSamples - 1, whole + 1}}, whole});
+  glitches.push_back(
+      {"+1 km in the last two samples", {{kSamples - 2, whole - kStepKm + 1}, {kSamples - 1, whole + 1}}, whole});
   return glitches;
 }
 
@@ -236,13 +238,13 @@ TEST_F(DistanceGlitchTest, UpToThreeGlitchesAnywhereAreNoDistanceInAnyReader) {
 }
 
 // An hour and a half of one-second samples with a glitch on every other
-// sample: the ride keeps its distance and its riding time. (The HACtronic
-// reader's own riding time at one-second samples of its 10-m counter is a
-// rule of its own, not the counter's.)
+// sample: the ride keeps its distance and its riding time (the HACtronic
+// reader's counter in 10-m units too).
 TEST_F(DistanceGlitchTest, AGlitchOnEveryOtherSecondIsNoDistance) {
   constexpr int kSeconds = 5400;
   for (const Reader& reader : kReaders) {
-    if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::Trp) continue;
+    if (reader.kind != ImportKind::Tcx && reader.kind != ImportKind::Trp && reader.kind != ImportKind::HacTronic)
+      continue;
     SCOPED_TRACE(reader.name);
     Counter km = SteadyCounter(kSeconds, 1);
     const double whole = km.back();

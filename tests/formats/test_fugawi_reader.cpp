@@ -46,8 +46,8 @@ class FugawiReaderTest : public GpsReaderTest {
 // ---- The GPS export -----------------------------------------------------------------------------
 
 TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
-  const QString file = kHead + Line(0, "500.5", "20100515,101500") + Line(0.1, "501.5", "20100515,101510") +
-                       Line(0.2, "-3.5", "20100516,101520");
+  const QString file = kHead + Line(0, "500.5", "20100515,235950") + Line(0.1, "501.5", "20100516,000000") +
+                       Line(0.2, "-3.5", "20100516,000010");
   ASSERT_TRUE(Read(file));
   ASSERT_EQ(LastSample, 2);
   EXPECT_EQ(trackCount_, 7);  // the format knows no tracks
@@ -55,10 +55,10 @@ TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
   EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Recording->Altitude[1], 502);
   EXPECT_EQ(Recording->Altitude[2], -4);
-  EXPECT_EQ(TimeTexts(), (QStringList{"10:15:00", "10:15:10", "10:15:20"}));
+  EXPECT_EQ(TimeTexts(), (QStringList{"23:59:50", "00:00:00", "00:00:10"}));
   // The first timed point gives the date.
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:50"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:20"));
   // The first speed is 0, the others the step over its 10 s.
   EXPECT_EQ(Recording->Speed[0], 0.0);
@@ -308,21 +308,21 @@ TEST_F(FugawiReaderTest, CorpusFilesOfAnotherLayoutAreNoNumbers) {
 TEST_F(FugawiReaderTest, NoGpsSamples) {
   const QString file = QStringLiteral(
       "# Felder: Hoehe,Datum,Zeit,Geschwindigkeit,Distanz\n#\n"
-      "500.5,20100515,101500,0,0\n"
-      "501.5,20100515,101530,18.5,150\n"
-      "499,20100516,101600,21.25,300.5\n"
-      "498,20100516,101730,19.0,750\n");
+      "500.5,20100515,235900,0,0\n"
+      "501.5,20100515,235930,18.5,150\n"
+      "499,20100516,000000,21.25,300.5\n"
+      "498,20100516,000130,19.0,750\n");
   ASSERT_TRUE(ReadNoGps(file));
   ASSERT_EQ(LastSample, 3);
   EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Recording->Altitude[1], 502);
-  EXPECT_EQ(TimeTexts(), (QStringList{"10:15:00", "10:15:30", "10:16:00", "10:17:30"}));
+  EXPECT_EQ(TimeTexts(), (QStringList{"23:59:00", "23:59:30", "00:00:00", "00:01:30"}));
   EXPECT_DOUBLE_EQ(Recording->Speed[2], 21.25);
   EXPECT_NEAR(Recording->Distance[2], 0.3005, 1e-9);
   EXPECT_DOUBLE_EQ(Recording->Temperature[2], NoTemperature);
   EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 21.25);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));
   EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration);
   EXPECT_NEAR(RecordingInfo->Distance, 0.75, 1e-9);

@@ -335,6 +335,23 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }
 
+// An export of two days whose second starts later in the day than the first
+// ended lasts by its dates, and its samples' time runs through the night.
+TEST_F(FugawiReaderTest, NoGpsExportOverTwoDaysLastsByItsDates) {
+  const QString file = QStringLiteral(
+      "# Felder: Hoehe,Datum,Zeit,Geschwindigkeit,Distanz\n"
+      "500,20100515,100000,18.0,0\n"
+      "500,20100515,101000,18.0,3000\n"
+      "500,20100516,110000,18.0,3000\n"
+      "500,20100516,111000,18.0,6000\n");
+  ASSERT_TRUE(ReadNoGps(file));
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("25:10:00"));
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, 6.0 * 3600 / (25 * 3600 + 600), 1e-9);
+  EXPECT_EQ(Recording->Seconds[2], 25 * 3600);
+  EXPECT_EQ(Recording->Seconds[3], 25 * 3600 + 600);
+}
+
 // An export whose distance stood at 12 km when it began is measured from its
 // first line: its distance is what was ridden, and its average stays below
 // its top speed.

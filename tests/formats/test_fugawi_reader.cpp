@@ -103,7 +103,8 @@ class FugawiFields : public FugawiReaderTest, public ::testing::WithParamInterfa
 
 // Lines split at six commas; where the altitude field is empty the line is
 // split again for fewer values. A line without a height takes the next
-// line's (7 m), never 0 m.
+// line's (7 m), never 0 m; one without a time takes the next line's time
+// (12:00:00), the first one given.
 TEST_P(FugawiFields, SplittingTheLine) {
   const FieldCase& c = GetParam();
   // The second line has as many values as any case, so it does not look cut.
@@ -119,11 +120,11 @@ TEST_P(FugawiFields, SplittingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FugawiFields,
-    ::testing::Values(FieldCase{"TwoValues", "48.5,9.25", 7, "", "01.06.2010"},
-                      FieldCase{"ThreeValues", "48.5,9.25,333", 333, "", "01.06.2010"},
-                      FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "", "01.06.2010"},
+    ::testing::Values(FieldCase{"TwoValues", "48.5,9.25", 7, "12:00:00", "01.06.2010"},
+                      FieldCase{"ThreeValues", "48.5,9.25,333", 333, "12:00:00", "01.06.2010"},
+                      FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "12:00:00", "01.06.2010"},
                       // The time lands in the seventh field: a date without a time.
-                      FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "", "16.05.2010"},
+                      FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "12:00:00", "16.05.2010"},
                       FieldCase{"TimeClosedByAComma", "48.5,9.25,333,20100516,101505,", 333, "10:15:05", "16.05.2010"},
                       FieldCase{"SevenFields", "48.5,9.25,333,20100516,101505,x,y", 333, "10:15:05", "16.05.2010"},
                       FieldCase{"EmptyAltitude", "48.5,9.25,,20100516,101505,,", 7, "10:15:05", "16.05.2010"},

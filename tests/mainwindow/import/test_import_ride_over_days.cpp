@@ -285,7 +285,7 @@ class RideOverDaysTest : public TourStoreImportTest {
 // share the whole span.
 TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
   const int64_t day = 86400;
-  const std::vector<Stretch> twoDays = {{0, 3601, 3}, {day - 1800, 3001, 3}};  // 09:00-12:00, 08:30-11:00
+  const std::vector<Stretch> twoDays = {{0, 3601, 3}, {day - 1800, 3001, 3}};       // 09:00-12:00, 08:30-11:00
   const std::vector<Stretch> laterDay = {{0, 3601, 3}, {day + 4 * 3600, 2401, 3}};  // 09:00-12:00, 13:00-15:00
   const DatedCase cases[] = {
       {"GPX, two days in two segments", Written::Gpx, twoDays, Ride, Utc(2026, 9, 5, 9, 0), "26:00:00", 19800},
@@ -302,8 +302,7 @@ TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
   for (const DatedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Fix> fixes = Track(c.stretches, c.kmh);
-    const RideFigures figures =
-        ImportShowAndStore(WrittenName(c.written), WrittenFile(c.written, fixes, c.start));
+    const RideFigures figures = ImportShowAndStore(WrittenName(c.written), WrittenFile(c.written, fixes, c.start));
     ExpectRideFiguresAgree(figures);
     EXPECT_EQ(figures.Duration, QLatin1String(c.duration));
     // The samples' own time runs through the nights: the charts over time end

@@ -1,5 +1,6 @@
 #include "formats/fugawi_reader.h"
 
+#include "formats/gps_stamp_days.h"
 #include "formats/import_hand_over.h"
 #include "model/elapsed_seconds.h"
 #include "model/import_finisher.h"
@@ -10,11 +11,14 @@
 #include "model/recording_model.h"
 #include "model/ridden_distance.h"
 #include "model/ridden_steps.h"
+#include "model/sample_days.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -162,7 +166,7 @@ void FugawiReader::DataLine(int index, const QString& line) {
   if (frame_.DateText.isEmpty()) frame_.DateText = point.DateText;
   if (!point.Time.isEmpty()) {
     b_.TimeText[i] = point.Time;
-    frame_.StepClock(point.Seconds);
+    frame_.StepClock(frame_.StampDays.Place(i, DateTextDay(point.DateText), point.Seconds));
   }
 }
 
@@ -218,6 +222,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   double distanceKm = 0;
   RiddenDistance ridden;
   GivenAltitudes given;
+  GpsStampDays stampDays;
   int count = 0;
   {
     const DecimalPointGuard point;
@@ -240,6 +245,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       if (dateText.isEmpty()) dateText = sample.DateText;
       b.Comment[count] = QString();
       b.TimeText[count] = sample.Time;
+      stampDays.Place(count, DateTextDay(sample.DateText), sample.Seconds);
       // Measured from the first line: an export that starts above 0 km
       // counts only what was ridden.
       b.Distance[count] = ridden.Next(
@@ -269,13 +275,20 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   const int last = count - 1;
   given.FillMissing(last, b);
   if (last >= 0) {
-    // The span by the clock rule the finisher also follows: a day counts
-    // where the clock falls back by more than an hour.
-    ElapsedSecondsCounter counter;
+    // The span by the lines' dates; where they do not give it, by the clock
+    // rule the finisher also follows: a day counts where the clock falls
+    // back by more than an hour.
     int span = 0;
-    for (int s = 0; s <= last; ++s) {
-      int seconds = 0;
-      if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
+    ClearSampleDays(b);
+    if (const std::optional<int64_t> dated = stampDays.Span(0, last)) {
+      span = static_cast<int>(std::clamp<int64_t>(*dated, 0, std::numeric_limits<int>::max()));
+      GiveSampleDays(b, last, stampDays.Seconds(last));
+    } else {
+      ElapsedSecondsCounter counter;
+      for (int s = 0; s <= last; ++s) {
+        int seconds = 0;
+        if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
+      }
     }
     info.Duration = FormatHms(span);
     info.Distance = distanceKm;

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "model/ridden_steps.h"
+#include "model/sample_days.h"
 #include "model/string_utils.h"
 #include "model/tag_line_scanner.h"
 #include "model/time_utils.h"
@@ -798,8 +799,8 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     info.Duration = EstimatedRideDuration(info.Distance);
     info.MovingTime = info.Duration;
   } else if (last >= 0) {
-    // A GPX logger writes its first fixes before it has the clock.
-    const int first = Format == GpsFormat::Gpx ? GiveLeadingSamplesFirstTime(b, last) : 0;
+    // A logger writes its first fixes before it has the clock.
+    const int first = GiveLeadingSamplesFirstTime(b, last);
     int start = 0;
     if (!TimeOfDaySeconds(b.TimeText[0], start)) start = 0;
     int k = last;
@@ -808,9 +809,11 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
     }
     int end = 0;
     int span = 0;
+    ClearSampleDays(b);
     if (const std::optional<int64_t> dated = StampDays.Span(first, k)) {
       // Stamps with their dates: the whole span, however many days.
       span = static_cast<int>(std::clamp<int64_t>(*dated, 0, std::numeric_limits<int>::max()));
+      GiveSampleDays(b, last, StampDays.Seconds(last));
     } else if (Format == GpsFormat::Pcx5 || Format == GpsFormat::Fugawi) {
       // These formats have no stamp of their own to keep: the span follows
       // the clock rule, a day added wherever the clock fell back past one.

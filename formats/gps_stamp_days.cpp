@@ -71,6 +71,15 @@ std::optional<int64_t> GpsStampDays::Span(int first, int last) const {
   return to - from;
 }
 
+std::vector<std::optional<int64_t>> GpsStampDays::Seconds(int last) const {
+  std::vector<std::optional<int64_t>> seconds;
+  for (int k = 0; k <= last; ++k) {
+    const int64_t s = static_cast<size_t>(k) < seconds_.size() ? seconds_[static_cast<size_t>(k)] : kNone;
+    seconds.push_back(s == kNone ? std::nullopt : std::optional<int64_t>(s));
+  }
+  return seconds;
+}
+
 std::optional<int64_t> IsoDateDay(QStringView text) {
   if (text.size() < 10 || text[4] != u'-' || text[7] != u'-') return std::nullopt;
   return DayOf(DigitsValue(text.sliced(0, 4)), DigitsValue(text.sliced(5, 2)), DigitsValue(text.sliced(8, 2)));

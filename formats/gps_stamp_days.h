@@ -3,8 +3,10 @@
 // tell how many days lie between two samples: a tour over two days whose
 // second day starts later in the day than the first one ended, or a hike of
 // 55 hours, would lose whole days. Where the stamps carry their dates (the
-// ISO stamps of GPX, TCX, HST and CRS), the clock that times the steps and
-// the recording's span run on through the days the dates give.
+// ISO stamps of GPX, TCX, HST and CRS, the lines of PCX5 and Fugawi), the
+// clock that times the steps and the recording's span run on through the
+// days the dates give, and the samples keep the days their times of day
+// cannot tell (sample_days.h).
 //
 // The running clock starts at the midnight of the first stamp's local day,
 // so the first stamp keeps its time of day. A stamp without a readable date
@@ -32,6 +34,9 @@ class GpsStampDays {
   // went back, both samples have a stamp, and no stamp between them falls
   // back by more than an hour (dates that do not explain the clock).
   std::optional<int64_t> Span(int first, int last) const;
+  // The running seconds of samples 0..Last by their dated stamps, for
+  // GiveSampleDays; none for a sample without a stamp.
+  std::vector<std::optional<int64_t>> Seconds(int last) const;
 
  private:
   static constexpr int64_t kNone = INT64_MIN;

@@ -201,7 +201,7 @@ void Pcx5Reader::PointLine(int index, QStringView line) {
   if (!frame_.StepTo(point.Latitude, point.Longitude, true)) return;
   if (!point.DateText.isEmpty()) frame_.DateText = point.DateText;
   b_.TimeText[i] = point.Time;
-  if (point.Timed) frame_.StepClock(point.Seconds);
+  if (point.Timed) frame_.StepClock(frame_.StampDays.Place(i, DateTextDay(point.DateText), point.Seconds));
   b_.Altitude[i] = point.Altitude;
   frame_.GivenAltitude.Note(i, point.AltitudeGiven);
   frame_.Points->Altitude[i] = point.Altitude;

@@ -5,6 +5,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/sample_days.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
@@ -273,6 +274,9 @@ void TransferImportBuffer(bool rebuild) {
   stepKm.reserve(size_t(std::max(last + 1, 0)));
   ElapsedSecondsCounter elapsed;
   ClockReader clock;
+  // Days the clock cannot see, given by a reader of dated stamps.
+  const std::vector<int32_t> days = SampleDaysOf(b, last);
+  const auto daySeconds = [&days](int i) { return days.empty() ? 0 : days[size_t(i)] * SecondsPerDay; };
   int t = last >= 0 ? clock.Read(b.TimeText[0]) : 0;
   for (int i = 0; i <= last; ++i) {
     int next = t;
@@ -280,8 +284,9 @@ void TransferImportBuffer(bool rebuild) {
     if (i < last) {
       next = clock.Read(b.TimeText[i + 1]);
       duration = next - t;  // no wrap at midnight: AddZoneTime puts Interval in
+      duration += daySeconds(i + 1) - daySeconds(i);
     }
-    const int seconds = elapsed.Next(t);
+    const int seconds = elapsed.Next(t) + daySeconds(i);
     const int a = b.Altitude[i];
 
     if (rebuild) {

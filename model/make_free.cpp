@@ -4,6 +4,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/sample_days.h"
 #include "model/track_points.h"
 
 #include <algorithm>
@@ -97,6 +98,7 @@ void ClearImportBuffer(THRMType& b) {
   c.Clear(b.Temperature);
   c.Clear(b.Cadence);
   c.Clear(b.Power);
+  ClearSampleDays(b);
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 struct TTotType;
 
@@ -59,6 +60,13 @@ struct TKVQ2Type {
   SampleArray<double> Latitude;
 };
 
+// Whole days beyond the clock rule's count of the import buffer's samples,
+// for the times of day they were given for (sample_days.h); in memory only.
+struct TSampleDays {
+  std::vector<QString> TimeText;
+  std::vector<int32_t> Days;
+};
+
 // The import buffer every reader fills.
 struct THRMType {
   SampleArray<QString> Comment;
@@ -73,6 +81,7 @@ struct THRMType {
   SampleArray<double> Temperature;
   SampleArray<uint16_t> Cadence;
   SampleArray<double> Power;
+  TSampleDays Days;
 };
 
 // General data and totals of the loaded recording.

@@ -46,8 +46,8 @@ class FugawiReaderTest : public GpsReaderTest {
 // ---- The GPS export -----------------------------------------------------------------------------
 
 TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
-  const QString file = kHead + Line(0, "500.5", "20100515,101500") + Line(0.1, "501.5", "20100515,101510") +
-                       Line(0.2, "-3.5", "20100516,101520");
+  const QString file = kHead + Line(0, "500.5", "20100515,235950") + Line(0.1, "501.5", "20100516,000000") +
+                       Line(0.2, "-3.5", "20100516,000010");
   ASSERT_TRUE(Read(file));
   ASSERT_EQ(LastSample, 2);
   EXPECT_EQ(trackCount_, 7);  // the format knows no tracks
@@ -55,10 +55,10 @@ TEST_F(FugawiReaderTest, PositionsAltitudesDatesAndTimes) {
   EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Recording->Altitude[1], 502);
   EXPECT_EQ(Recording->Altitude[2], -4);
-  EXPECT_EQ(TimeTexts(), (QStringList{"10:15:00", "10:15:10", "10:15:20"}));
+  EXPECT_EQ(TimeTexts(), (QStringList{"23:59:50", "00:00:00", "00:00:10"}));
   // The first timed point gives the date.
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:50"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:20"));
   // The first speed is 0, the others the step over its 10 s.
   EXPECT_EQ(Recording->Speed[0], 0.0);
@@ -103,7 +103,8 @@ class FugawiFields : public FugawiReaderTest, public ::testing::WithParamInterfa
 
 // Lines split at six commas; where the altitude field is empty the line is
 // split again for fewer values. A line without a height takes the next
-// line's (7 m), never 0 m.
+// line's (7 m), never 0 m; one without a time takes the next line's time
+// (12:00:00), the first one given.
 TEST_P(FugawiFields, SplittingTheLine) {
   const FieldCase& c = GetParam();
   // The second line has as many values as any case, so it does not look cut.
@@ -119,11 +120,11 @@ TEST_P(FugawiFields, SplittingTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(
     Lines, FugawiFields,
-    ::testing::Values(FieldCase{"TwoValues", "48.5,9.25", 7, "", "01.06.2010"},
-                      FieldCase{"ThreeValues", "48.5,9.25,333", 333, "", "01.06.2010"},
-                      FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "", "01.06.2010"},
+    ::testing::Values(FieldCase{"TwoValues", "48.5,9.25", 7, "12:00:00", "01.06.2010"},
+                      FieldCase{"ThreeValues", "48.5,9.25,333", 333, "12:00:00", "01.06.2010"},
+                      FieldCase{"FourValues", "48.5,9.25,333,20100516", 333, "12:00:00", "01.06.2010"},
                       // The time lands in the seventh field: a date without a time.
-                      FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "", "16.05.2010"},
+                      FieldCase{"FiveValues", "48.5,9.25,333,20100516,101505", 333, "12:00:00", "16.05.2010"},
                       FieldCase{"TimeClosedByAComma", "48.5,9.25,333,20100516,101505,", 333, "10:15:05", "16.05.2010"},
                       FieldCase{"SevenFields", "48.5,9.25,333,20100516,101505,x,y", 333, "10:15:05", "16.05.2010"},
                       FieldCase{"EmptyAltitude", "48.5,9.25,,20100516,101505,,", 7, "10:15:05", "16.05.2010"},
@@ -308,21 +309,21 @@ TEST_F(FugawiReaderTest, CorpusFilesOfAnotherLayoutAreNoNumbers) {
 TEST_F(FugawiReaderTest, NoGpsSamples) {
   const QString file = QStringLiteral(
       "# Felder: Hoehe,Datum,Zeit,Geschwindigkeit,Distanz\n#\n"
-      "500.5,20100515,101500,0,0\n"
-      "501.5,20100515,101530,18.5,150\n"
-      "499,20100516,101600,21.25,300.5\n"
-      "498,20100516,101730,19.0,750\n");
+      "500.5,20100515,235900,0,0\n"
+      "501.5,20100515,235930,18.5,150\n"
+      "499,20100516,000000,21.25,300.5\n"
+      "498,20100516,000130,19.0,750\n");
   ASSERT_TRUE(ReadNoGps(file));
   ASSERT_EQ(LastSample, 3);
   EXPECT_EQ(Recording->Altitude[0], 500);
   EXPECT_EQ(Recording->Altitude[1], 502);
-  EXPECT_EQ(TimeTexts(), (QStringList{"10:15:00", "10:15:30", "10:16:00", "10:17:30"}));
+  EXPECT_EQ(TimeTexts(), (QStringList{"23:59:00", "23:59:30", "00:00:00", "00:01:30"}));
   EXPECT_DOUBLE_EQ(Recording->Speed[2], 21.25);
   EXPECT_NEAR(Recording->Distance[2], 0.3005, 1e-9);
   EXPECT_DOUBLE_EQ(Recording->Temperature[2], NoTemperature);
   EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 21.25);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));
   EXPECT_EQ(RecordingInfo->MovingTime, RecordingInfo->Duration);
   EXPECT_NEAR(RecordingInfo->Distance, 0.75, 1e-9);
@@ -333,6 +334,23 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_EQ(Options.DataMode, 9);
   EXPECT_EQ(Options.DataSourceType, 9);
   EXPECT_EQ(GPSCoordList.Count(), 0);
+}
+
+// An export of two days whose second starts later in the day than the first
+// ended lasts by its dates, and its samples' time runs through the night.
+TEST_F(FugawiReaderTest, NoGpsExportOverTwoDaysLastsByItsDates) {
+  const QString file = QStringLiteral(
+      "# Felder: Hoehe,Datum,Zeit,Geschwindigkeit,Distanz\n"
+      "500,20100515,100000,18.0,0\n"
+      "500,20100515,101000,18.0,3000\n"
+      "500,20100516,110000,18.0,3000\n"
+      "500,20100516,111000,18.0,6000\n");
+  ASSERT_TRUE(ReadNoGps(file));
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("25:10:00"));
+  EXPECT_NEAR(RecordingInfo->AvgSpeed, 6.0 * 3600 / (25 * 3600 + 600), 1e-9);
+  EXPECT_EQ(Recording->Seconds[2], 25 * 3600);
+  EXPECT_EQ(Recording->Seconds[3], 25 * 3600 + 600);
 }
 
 // An export whose distance stood at 12 km when it began is measured from its

@@ -103,6 +103,19 @@ TEST_F(HstReaderTest, RunWithPositionsHeartRateOnItsLineAndCadence) {
   EXPECT_EQ(GPSCoordList.Count(), 3);
 }
 
+// A watch writes its first points before it has the clock: the run starts at
+// the first time given and lasts as long as the times given span.
+TEST_F(HstReaderTest, FirstPointsWithoutATimeTakeTheFirstTimeGiven) {
+  const QString run = RunOf(
+      Lap(QStringLiteral("10:00:00"), {{0, ""}, {0.1, ""}, {0.2, "10:02:00"}, {0.3, "10:03:00"}, {0.4, "10:04:00"}}));
+  ASSERT_TRUE(Read(Hst(run), {kFirst}));
+  ASSERT_EQ(LastSample, 4);
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:02:00"));
+  EXPECT_EQ(Recording->Comment[0], QStringLiteral("Start: (10:02:00)"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:00"));
+  EXPECT_EQ(Recording->TimeText[0], QStringLiteral("10:02:00"));
+}
+
 struct HeartRateCase {
   const char* name;
   QList<int> read;  // -1: no heart-rate element

@@ -59,9 +59,9 @@ class Pcx5ReaderTest : public GpsReaderTest {
 
 TEST_F(Pcx5ReaderTest, DegreesAndMinutesDatesTimesAndAltitudes) {
   const QString file = Head() + Track(QStringLiteral("Isar Runde"),
-                                      Pt("N4807.2500", "W01130.0000", "05-JUN-07", "10:15:00", "545") +
-                                          Pt("S4807.2500", "E01130.0000", "05-JUN-07", "10:16:00", "550") +
-                                          Pt("n4808.2500", "w01130.0000", "06-JUN-07", "10:17:30", "-900"));
+                                      Pt("N4807.2500", "W01130.0000", "05-JUN-07", "23:59:00", "545") +
+                                          Pt("S4807.2500", "E01130.0000", "06-JUN-07", "00:00:00", "550") +
+                                          Pt("n4808.2500", "w01130.0000", "06-JUN-07", "00:01:30", "-900"));
   ASSERT_TRUE(Read(file));
   EXPECT_EQ(trackCount_, 1);
   ASSERT_EQ(LastSample, 2);
@@ -75,13 +75,13 @@ TEST_F(Pcx5ReaderTest, DegreesAndMinutesDatesTimesAndAltitudes) {
   Coordinate(2, latitude, longitude);
   EXPECT_NEAR(latitude, 48.0 + 8.25 / 60, 1e-5);
   EXPECT_NEAR(longitude, -11.5, 1e-6);
-  EXPECT_EQ(TimeTexts(), (QStringList{"10:15:00", "10:16:00", "10:17:30"}));
+  EXPECT_EQ(TimeTexts(), (QStringList{"23:59:00", "00:00:00", "00:01:30"}));
   EXPECT_EQ(Recording->Altitude[0], 545);
   EXPECT_EQ(Recording->Altitude[2], -900);
   EXPECT_DOUBLE_EQ(Recording->Temperature[1], NoTemperature);
   // Every point overwrites the date: the last one's counts.
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("06.06.2007"));
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("10:15:00"));
+  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Isar Runde"));
   const double km = GreatCircleKm(48.0 + 7.25 / 60, -(48.0 + 7.25 / 60), -11.5, 11.5) +

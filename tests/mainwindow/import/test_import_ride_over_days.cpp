@@ -120,10 +120,11 @@ QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
     const Fix& f = fixes[i];
     if (i > 0 && f.seconds - fixes[i - 1].seconds > 3600) closeLap(i);
     track += QStringLiteral(
-                 "<Trackpoint>\n<Time>%1</Time>\n<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
+                 "<Trackpoint>\n%1<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
                  "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n<AltitudeMeters>%4</AltitudeMeters>\n"
                  "<HeartRateBpm>\n<Value>%5</Value>\n</HeartRateBpm>\n</Trackpoint>\n")
-                 .arg(stamp(f.seconds), Degrees(f.latitude), Degrees(f.longitude))
+                 .arg(f.timed ? QStringLiteral("<Time>%1</Time>\n").arg(stamp(f.seconds)) : QString(),
+                      Degrees(f.latitude), Degrees(f.longitude))
                  .arg(f.altitude)
                  .arg(f.heartRate);
   }
@@ -134,7 +135,82 @@ QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
          stamp(0).toUtf8() + "</Id>\n" + laps.toUtf8() + "</Activity>\n</Activities>\n</TrainingCenterDatabase>\n";
 }
 
-enum class Written { Gpx, Tcx };
+// "N4730.1234": degrees and minutes of a PCX5 point, Digits of degrees.
+QString DegreesMinutes(double value, char positive, char negative, int digits) {
+  const double magnitude = std::abs(value);
+  const int degrees = int(magnitude);
+  return QStringLiteral("%1%2%3")
+      .arg(QLatin1Char(value < 0 ? negative : positive))
+      .arg(degrees, digits, 10, QLatin1Char('0'))
+      .arg((magnitude - degrees) * 60, 7, 'f', 4, QLatin1Char('0'));
+}
+
+// A PCX5 track in degrees and minutes, each point with its date and time.
+QByteArray Pcx5File(const std::vector<Fix>& fixes, const QDateTime& start) {
+  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  QString text = QStringLiteral(
+      "H  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\nH  COORDINATE SYSTEM\nU  LAT LON DM\n\n"
+      "H  TN Zwei Tage\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT  ;track\n");
+  for (const Fix& f : fixes) {
+    const QDateTime t = start.addSecs(f.seconds);
+    const QDate date = t.date();
+    const QString stamp = QStringLiteral("%1-%2-%3 %4")
+                              .arg(date.day(), 2, 10, QLatin1Char('0'))
+                              .arg(QLatin1String(kMonths[date.month() - 1]))
+                              .arg(date.year() % 100, 2, 10, QLatin1Char('0'))
+                              .arg(t.time().toString(QStringLiteral("hh:mm:ss")));
+    text += QStringLiteral("T  %1 %2 %3 %4\n")
+                .arg(DegreesMinutes(f.latitude, 'N', 'S', 2), DegreesMinutes(f.longitude, 'E', 'W', 3),
+                     f.timed ? stamp : QStringLiteral(" "))
+                .arg(f.altitude);
+  }
+  return text.toLatin1();
+}
+
+// A Fugawi export: latitude, longitude, altitude, date and time a line.
+QByteArray FugawiFile(const std::vector<Fix>& fixes, const QDateTime& start) {
+  QString text = QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
+  for (const Fix& f : fixes) {
+    const QDateTime t = start.addSecs(f.seconds);
+    text += QStringLiteral("%1,%2,%3").arg(Degrees(f.latitude), Degrees(f.longitude)).arg(f.altitude);
+    if (f.timed)
+      text += QStringLiteral(",%1,%2,").arg(t.date().toString(QStringLiteral("yyyyMMdd")),
+                                            t.time().toString(QStringLiteral("hhmmss")));
+    text += QLatin1Char('\n');
+  }
+  return text.toLatin1();
+}
+
+enum class Written { Gpx, Tcx, Pcx5, Fugawi };
+
+QString WrittenName(Written written) {
+  switch (written) {
+    case Written::Gpx:
+      return QStringLiteral("tage.gpx");
+    case Written::Tcx:
+      return QStringLiteral("tage.tcx");
+    case Written::Pcx5:
+      return QStringLiteral("tage.trk");
+    case Written::Fugawi:
+      return QStringLiteral("tage.fug");
+  }
+  return {};
+}
+
+QByteArray WrittenFile(Written written, const std::vector<Fix>& fixes, const QDateTime& start) {
+  switch (written) {
+    case Written::Gpx:
+      return GpxFile(fixes, StampsFrom(start));
+    case Written::Tcx:
+      return TcxFile(fixes, StampsFrom(start));
+    case Written::Pcx5:
+      return Pcx5File(fixes, start);
+    case Written::Fugawi:
+      return FugawiFile(fixes, start);
+  }
+  return {};
+}
 
 struct DatedCase {
   const char* name;
@@ -202,15 +278,23 @@ class RideOverDaysTest : public TourStoreImportTest {
   }
 };
 
-// Two days of riding in two track segments, a day of 25 hours' riding and a
-// hike of 55 hours: the duration is the stamps' whole span, the riding time
-// the time on the move; the zones share the whole span.
+// Two days of riding in two track segments (the second day starting earlier
+// or later in the day than the first ended; PCX5 and Fugawi give a date on
+// every line), a day of 25 hours' riding and a hike of 55 hours: the duration
+// is the stamps' whole span, the riding time the time on the move; the zones
+// share the whole span.
 TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
   const int64_t day = 86400;
-  const std::vector<Stretch> twoDays = {{0, 3601, 3}, {day - 1800, 3001, 3}};  // 09:00-12:00, 08:30-11:00
+  const std::vector<Stretch> twoDays = {{0, 3601, 3}, {day - 1800, 3001, 3}};       // 09:00-12:00, 08:30-11:00
+  const std::vector<Stretch> laterDay = {{0, 3601, 3}, {day + 4 * 3600, 2401, 3}};  // 09:00-12:00, 13:00-15:00
   const DatedCase cases[] = {
       {"GPX, two days in two segments", Written::Gpx, twoDays, Ride, Utc(2026, 9, 5, 9, 0), "26:00:00", 19800},
       {"TCX, two days in two laps", Written::Tcx, twoDays, Ride, Utc(2026, 9, 5, 9, 0), "26:00:00", 19800},
+      {"GPX, the second day starting later", Written::Gpx, laterDay, Ride, Utc(2026, 9, 5, 9, 0), "30:00:00", 18000},
+      {"TCX, the second day starting later", Written::Tcx, laterDay, Ride, Utc(2026, 9, 5, 9, 0), "30:00:00", 18000},
+      {"PCX5, the second day starting later", Written::Pcx5, laterDay, Ride, Utc(2026, 9, 5, 9, 0), "30:00:00", 18000},
+      {"Fugawi, the second day starting later", Written::Fugawi, laterDay, Ride, Utc(2026, 9, 5, 9, 0), "30:00:00",
+       18000},
       {"GPX, 25 hours' riding", Written::Gpx, {{0, 18001, 5}}, Ride, Utc(2026, 6, 20, 6, 0), "25:00:00", 90000},
       {"GPX, a hike of 55 hours", Written::Gpx, {{0, 20000, 10}}, Hike, Utc(2026, 7, 1, 5, 0), "55:33:10", 199990},
       {"TCX, a hike of 55 hours", Written::Tcx, {{0, 20000, 10}}, Hike, Utc(2026, 7, 1, 5, 0), "55:33:10", 199990},
@@ -218,12 +302,15 @@ TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
   for (const DatedCase& c : cases) {
     SCOPED_TRACE(c.name);
     const std::vector<Fix> fixes = Track(c.stretches, c.kmh);
-    const bool gpx = c.written == Written::Gpx;
-    const QByteArray bytes = gpx ? GpxFile(fixes, StampsFrom(c.start)) : TcxFile(fixes, StampsFrom(c.start));
-    const RideFigures figures =
-        ImportShowAndStore(gpx ? QStringLiteral("tage.gpx") : QStringLiteral("tage.tcx"), bytes);
+    const RideFigures figures = ImportShowAndStore(WrittenName(c.written), WrittenFile(c.written, fixes, c.start));
     ExpectRideFiguresAgree(figures);
     EXPECT_EQ(figures.Duration, QLatin1String(c.duration));
+    // The samples' own time runs through the nights: the charts over time end
+    // at the duration, and the only standing, the night, is a pause.
+    EXPECT_EQ(Recording->Seconds[LastSample], SecondsOf(QLatin1String(c.duration)));
+    ASSERT_GE(figures.StopsSheet.size(), 7);
+    EXPECT_EQ(figures.StopsSheet[5].value(1), figures.StopsSheet[4].value(1))
+        << figures.StopsSheet[5].join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(figures.Stored.Duration, QLatin1String(c.duration));
     // Every step of the stretches is ridden; the step off may fall short.
     EXPECT_NEAR(SecondsOf(figures.MovingTime), c.riddenSeconds, 10) << figures.MovingTime.toStdString();
@@ -246,7 +333,8 @@ TEST_F(RideOverDaysTest, AHundredHoursAreNotStoredWithAWrongDuration) {
 }
 
 // A phone writes its first three fixes before it has the clock: the ride
-// starts at the first time given and lasts as long as the times given span.
+// starts at the first time given and lasts as long as the times given span,
+// in whichever dated format it comes.
 TEST_F(RideOverDaysTest, FirstFixesWithoutATimeDoNotMakeTheStart) {
   std::vector<Fix> fixes = Track({{0, 3341, 1}}, Ride);
   for (int k = 0; k < 3; ++k) {
@@ -255,15 +343,18 @@ TEST_F(RideOverDaysTest, FirstFixesWithoutATimeDoNotMakeTheStart) {
     fixes[size_t(k)].longitude = fixes[3].longitude;
   }
   const QDateTime start(QDate(2026, 5, 16), QTime(17, 2, 1), Qt::OffsetFromUTC, 7200);
-  const RideFigures figures = ImportShowAndStore(QStringLiteral("handy.gpx"), GpxFile(fixes, StampsFrom(start)));
-  ExpectRideFiguresAgree(figures);
-  // 17:02:04 to 17:57:41.
-  EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:02:04"));
-  EXPECT_EQ(Recording->Comment[0], QStringLiteral("Start: (17:02:04)"));
-  EXPECT_EQ(figures.Duration, QStringLiteral("00:55:37"));
-  EXPECT_EQ(figures.Stored.Duration, QStringLiteral("00:55:37"));
-  EXPECT_NEAR(figures.AvgSpeed, figures.Distance * 3600 / 3337, 0.01);
-  EXPECT_GT(figures.AvgSpeed, 15.0);
+  for (const Written written : {Written::Gpx, Written::Tcx, Written::Pcx5, Written::Fugawi}) {
+    SCOPED_TRACE(WrittenName(written).toStdString());
+    const RideFigures figures = ImportShowAndStore(WrittenName(written), WrittenFile(written, fixes, start));
+    ExpectRideFiguresAgree(figures);
+    // 17:02:04 to 17:57:41.
+    EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("17:02:04"));
+    EXPECT_EQ(Recording->Comment[0], QStringLiteral("Start: (17:02:04)"));
+    EXPECT_EQ(figures.Duration, QStringLiteral("00:55:37"));
+    EXPECT_EQ(figures.Stored.Duration, QStringLiteral("00:55:37"));
+    EXPECT_NEAR(figures.AvgSpeed, figures.Distance * 3600 / 3337, 0.01);
+    EXPECT_GT(figures.AvgSpeed, 15.0);
+  }
 }
 
 // The analyser's table text of a ride of 12 s in rows of 0.2 s, starting at

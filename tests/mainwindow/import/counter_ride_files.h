@@ -14,6 +14,7 @@
 struct CounterSample {
   int seconds;
   double km;
+  int altitude = 420;  // m; the TUR layout holds -1280..64255
 };
 
 namespace counter_files {
@@ -39,8 +40,9 @@ inline QByteArray TurFile(const std::vector<CounterSample>& samples) {
       record[b] = char((seconds >> (8 * b)) & 0xFF);
       record[4 + b] = char((units >> (8 * b)) & 0xFF);
     }
-    record[8] = char(420 & 0xFF);
-    record[9] = char(420 >> 8);
+    const int altitude = samples[size_t(i)].altitude;
+    record[8] = char(altitude & 0xFF);
+    record[9] = char((altitude >> 8) & 0xFF);
     record[10] = char(130);
     record[11] = char(85);
     record[12] = char(16);

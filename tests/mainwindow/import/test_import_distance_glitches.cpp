@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "counter_ride_files.h"
+#include "device_log_files.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/ride_figures.h"
@@ -30,18 +30,14 @@
 
 namespace {
 
+using namespace device_logs;
+using counter_files::ClockAt;
+
 constexpr int kSamples = 200;
 constexpr int kStepSeconds = 20;
 constexpr double kStepKm = 0.1;  // 18 km/h
 constexpr double kKmh = 18.0;
 constexpr double kGlitchKm = 4000.0;
-
-// The counter of each sample in km; NaN leaves the value out. The samples
-// lie StepSeconds apart.
-struct Counter : std::vector<double> {
-  using std::vector<double>::vector;
-  int stepSeconds = kStepSeconds;
-};
 
 Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   Counter counter(size_t(samples), 0.0);
@@ -49,137 +45,6 @@ Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   const double stepKm = kKmh * stepSeconds / 3600;
   for (int i = 0; i < samples; ++i) counter[size_t(i)] = stepKm * i;
   return counter;
-}
-
-using counter_files::ClockAt;
-
-// A number as the files write it, with fixed decimals.
-QString Number(double value, int decimals) { return QString::number(value, 'f', decimals); }
-
-// ---- The files --------------------------------------------------------------------------------
-
-QByteArray TcxFile(const Counter& km, bool speeds) {
-  QString text = QStringLiteral(
-      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n"
-      "<Activity Sport=\"Biking\">\n<Id>2010-05-02T10:00:00Z</Id>\n<Lap StartTime=\"2010-05-02T10:00:00Z\">\n"
-      "<TotalTimeSeconds>3980</TotalTimeSeconds>\n<Track>\n");
-  for (int i = 0; i < int(km.size()); ++i) {
-    text +=
-        QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
-            .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC).addSecs(i * km.stepSeconds).toString(Qt::ISODate));
-    text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Number(km[size_t(i)] * 1000, 3));
-    if (speeds && i > 0)
-      text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>5.000</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n");
-    text += QStringLiteral("</Trackpoint>\n");
-  }
-  text += QStringLiteral("</Track>\n</Lap>\n</Activity>\n</Activities>\n</TrainingCenterDatabase>\n");
-  return text.toUtf8();
-}
-
-QByteArray CmFile(const Counter& km) {
-  QString text =
-      QStringLiteral("CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t02.05.2010\t10:00:00\t0\t0\t0\t0\t0\t0\r\nSek\tZeit\r\n\r\n");
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("%1\t%2\t%3\t1800\t130\t420\t0\t85\t16\r\n")
-                .arg(i * km.stepSeconds)
-                .arg(36000 + i * km.stepSeconds)
-                .arg(Number(km[size_t(i)] * 100, 1));
-  return text.toLatin1();
-}
-
-QByteArray TurFile(const Counter& km) {
-  std::vector<CounterSample> samples;
-  for (int i = 0; i < int(km.size()); ++i) samples.push_back({i * km.stepSeconds, km[size_t(i)]});
-  return counter_files::TurFile(samples);
-}
-
-QByteArray SdfFile(const Counter& km) {
-  QStringList lines{QStringLiteral("[HEADER]"),
-                    QStringLiteral("NAME=Runde"),
-                    QStringLiteral("STARTTIME=02.05.2010 10.00.00"),
-                    QStringLiteral("INTERVAL=%1").arg(km.stepSeconds),
-                    QString(),
-                    QStringLiteral("[POINTS]")};
-  for (int i = 0; i < int(km.size()); ++i) {
-    QStringList f(16, QStringLiteral("0"));
-    f[0] = QStringLiteral("T6LOG");
-    f[2] = ClockAt(i * km.stepSeconds).replace(QLatin1Char(':'), QLatin1Char('.'));
-    f[3] = QStringLiteral("420");
-    f[6] = QStringLiteral("130");
-    f[14] = Number(km[size_t(i)] * 1000, 1);
-    f[15] = QStringLiteral("5.0");
-    lines << f.join(QLatin1Char(','));
-  }
-  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-QByteArray SteFile(const Counter& km) {
-  QStringList lines{QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>"),
-                    QStringLiteral("<LOG>"),
-                    QStringLiteral("<HEADER>"),
-                    QStringLiteral("  <LOGTITLE>Runde</LOGTITLE>"),
-                    QStringLiteral("  <STARTTIME>02.05.2010 10.00.00</STARTTIME>"),
-                    QStringLiteral("  <SAMPLEINTERVAL>%1</SAMPLEINTERVAL>").arg(km.stepSeconds),
-                    QStringLiteral("</HEADER>"),
-                    QStringLiteral("<SAMPLES>")};
-  for (int i = 0; i < int(km.size()); ++i)
-    lines << QStringLiteral("<SAMPLE><UTC>02.05.2010 %1</UTC>")
-                 .arg(ClockAt(i * km.stepSeconds).replace(QLatin1Char(':'), QLatin1Char('.')))
-          << QStringLiteral("  <ALT>420</ALT>") << QStringLiteral("  <HR>130</HR>")
-          << QStringLiteral("  <DS>%1</DS>").arg(Number(km[size_t(i)] * 1000, 1)) << QStringLiteral("  <HS>5.0</HS>")
-          << QStringLiteral("</SAMPLE>");
-  lines << QStringLiteral("</SAMPLES>") << QStringLiteral("<LAPS>") << QStringLiteral("</LAPS>")
-        << QStringLiteral("</LOG>");
-  return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
-
-QByteArray FugawiFile(const Counter& km) {
-  QString text = QStringLiteral("# Felder: Hoehe,Datum,Zeit,Speed,Distanz\r\n");
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("420,20100502,%1,18.0,%2\r\n")
-                .arg(ClockAt(i * km.stepSeconds).remove(QLatin1Char(':')))
-                .arg(Number(km[size_t(i)] * 1000, 1));
-  return text.toLatin1();
-}
-
-QByteArray IBikeFile(const Counter& km) {
-  QString text = QStringLiteral(
-      "iBike,10,metric\r\n2010,5,2,10,0,0\r\nSpeed,Wind,Power,Distance,Cadence,HR,Elevation,Slope\r\n"
-      "0,0,0,0,20,0,0,0\r\nSpeed (km/h),Wind Speed (km/h),Power (W),Distance (km),Cadence (RPM),"
-      "Heartrate (BPM),Elevation (m),Hill slope (%)\r\n");
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("18.0,0,150,%1,85,130,420,0\r\n").arg(Number(km[size_t(i)], 4));
-  return text.toLatin1();
-}
-
-// The program's own text export: riding time, time of day, distance ...
-QByteArray ColumnTextFile(const Counter& km) {
-  QString text =
-      QStringLiteral("Fahrzeit:\tUhrzeit:\tStrecke:\tHöhe:\tGeschw:\tPuls:\tTemperatur:\tProzent:\tCadence:\r\n");
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("%1\t%2\t%3\t420\t18.0\t130\t16.0\t0.0\t85\r\n")
-                .arg(QTime(0, 0).addSecs(i * km.stepSeconds).toString(QStringLiteral("hh:mm:ss")),
-                     ClockAt(i * km.stepSeconds), Number(km[size_t(i)], 4));
-  return text.toUtf8();
-}
-
-QByteArray RecordTableFile(const Counter& km) {
-  QString text = QStringLiteral("Satz\tPuls\tGeschw.\tx\tStrecke\tTemp\tHoehe\tx\tZeit\tDatum\tx\tx\r\n");
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("4\t130\t18,0\t\t%1\t185\t420\t\t%2\t%3\t\t\r\n")
-                .arg(Number(km[size_t(i)] * 100, 0), ClockAt(i * km.stepSeconds),
-                     i == 0 ? QStringLiteral("02.05.2010") : QString());
-  return text.toLatin1();
-}
-
-QByteArray TrpFile(const Counter& km) {
-  QString text;
-  for (int i = 0; i < int(km.size()); ++i)
-    text += QStringLiteral("%1,%2,%3,420,0,185,%4,85,130\r\n")
-                .arg(i == 0 ? 0 : 1)
-                .arg(i == 0 ? QStringLiteral("02.05.2010") : QString(), ClockAt(i * km.stepSeconds),
-                     Number(km[size_t(i)] * 100, 0));
-  return text.toLatin1();
 }
 
 struct Reader {

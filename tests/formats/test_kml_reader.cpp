@@ -463,13 +463,25 @@ TEST_F(KmlReaderTest, CorpusCoordinatesWithoutAltitudeTakeTheHeightsAroundThem) 
       continue;
     }
     ++withoutAltitude;
-    std::optional<int> before, after;
-    for (int j = k - 1; j >= 0 && !before; --j) before = given[size_t(j)];
-    for (int j = k + 1; j < sample && !after; ++j) after = given[size_t(j)];
-    const int low = std::min(before.value_or(*after), after.value_or(*before));
-    const int high = std::max(before.value_or(*after), after.value_or(*before));
-    EXPECT_GE(Recording->Altitude[k], low) << k;
-    EXPECT_LE(Recording->Altitude[k], high) << k;
+    // On the line by distance between the given heights around it; the
+    // nearest given one at the ends.
+    int before = k - 1, after = k + 1;
+    while (before >= 0 && !given[size_t(before)]) --before;
+    while (after < sample && !given[size_t(after)]) ++after;
+    ASSERT_TRUE(before >= 0 || after < sample);
+    double expected = 0;
+    if (before < 0) {
+      expected = *given[size_t(after)];
+    } else if (after >= sample) {
+      expected = *given[size_t(before)];
+    } else {
+      const double a = *given[size_t(before)], b = *given[size_t(after)];
+      const double span = Recording->Distance[after] - Recording->Distance[before];
+      const double part = span > 0 ? (Recording->Distance[k] - Recording->Distance[before]) / span
+                                   : double(k - before) / (after - before);
+      expected = a + (b - a) * part;
+    }
+    EXPECT_NEAR(Recording->Altitude[k], expected, 1.0) << k;
   }
   EXPECT_GT(withoutAltitude, 0);
   // The first route point follows the track's last.

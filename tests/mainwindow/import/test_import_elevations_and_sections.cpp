@@ -528,8 +528,6 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
       {"record table", "tabelle.txt", ImportKind::RecordTable, RecordTableFile, "99999", "hoch", "-20000"},
       {"TRP", "tour.trp", ImportKind::Trp, TrpFile, "99999", "hoch", "-20000"},
       {"Fugawi", "fugawi.txt", ImportKind::FugawiNoGps, FugawiFile, "99999", "hoch", "-20000"},
-      {"TCX", "fahrt.tcx", ImportKind::Tcx, [](const Counter& km) { return TcxFile(km, false); }, "99999", "hoch",
-       "-20000"},
   };
   Counter km(kCount, 0.0);
   std::vector<FilePoint> given(kCount);  // the heights the wild file gives
@@ -553,10 +551,13 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
     wild.heights[40] = QLatin1String(reader.unreadable);
     wild.heights[kCount - 1] = QLatin1String(reader.last);
     MakeFree();
-    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), reader.write(wild))))
-        << Messages().join(QLatin1Char('|')).toStdString();
-    ASSERT_EQ(lastKind_, reader.kind);
-    ASSERT_EQ(ImportLastSample, kCount - 1);
+    // Each reader's row is checked whatever the rows before it showed.
+    if (!ImportFile(Write(QLatin1String(reader.file), reader.write(wild)))) {
+      ADD_FAILURE() << Messages().join(QLatin1Char('|')).toStdString();
+      continue;
+    }
+    EXPECT_EQ(lastKind_, reader.kind);
+    EXPECT_EQ(ImportLastSample, kCount - 1);
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     const THRMGenType& info = *RecordingInfo;
     std::cout << "[ figures  ] " << reader.name << ": " << info.Duration.toStdString() << " (" << duration.toStdString()

@@ -9,6 +9,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -145,6 +146,10 @@ bool ReadCmFile(const ImportLines& Lines) {
   FinishAverages(heartRateCount);
   info.Interval = 20;
   info.Duration = FormatHms(lastElapsed);
+  // The counter's steps tell its stops, whatever its lines' spacing; without
+  // distance the speeds do, each moving line for 20 s.
+  if (const auto ridden = RiddenImportSeconds(count, true))
+    movingSeconds = static_cast<int>(*ridden);
   // Lines closer together than 20 s must not make the riding time longer
   // than the recording lasts.
   movingSeconds = std::min(movingSeconds, std::max(lastElapsed, 0));

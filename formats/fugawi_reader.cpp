@@ -9,6 +9,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -276,9 +277,12 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
     info.Duration = FormatHms(span);
     info.Distance = distanceKm;
     info.AvgSpeed = AverageKmh(distanceKm, span);
-    info.AvgMovingSpeed = info.AvgSpeed;
     info.StartTime = b.TimeText[0];
-    info.MovingTime = info.Duration;
+    // The counter's steps tell its stops; without distance it rides throughout.
+    const std::optional<int64_t> ridden = RiddenImportSeconds(count, true);
+    const int moving = ridden ? static_cast<int>(std::min<int64_t>(*ridden, span)) : span;
+    info.MovingTime = FormatHms(moving);
+    info.AvgMovingSpeed = moving > 0 ? AverageKmh(distanceKm, moving) : info.AvgSpeed;
   }
   SetNoHeartRateSummary();
   // This reader has always set the source type before it knew whether

@@ -267,8 +267,9 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   // intervals: the steps that end such stretches decide whether they stood,
   // and a stretch ridden has its distance spread over it. The speeds are the
   // steps over the interval the records were read with.
+  const std::optional<int64_t> riddenSeconds = RiddenImportSeconds(count, true);
+  if (riddenSeconds) movingSeconds = static_cast<int>(*riddenSeconds);
   if (count >= 2) {
-    movingSeconds = static_cast<int>(std::lround(RideImportSamples(count, true).MovingSeconds));
     info.MaxSpeed = 0;
     for (int i = 1; i < count; ++i) {
       b.Speed[i] = (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / readIntervals[size_t(i)];
@@ -277,7 +278,9 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   }
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
     SmoothImportSpeed(interval);
-    if (Options.ExtendedNetTime) ComputeMovingTime(startSeconds, interval, movingSeconds);
+    // The smoothed speeds time a tour only where its counter cannot tell
+    // its stops: they smear a stop's edges into riding.
+    if (Options.ExtendedNetTime && !riddenSeconds) ComputeMovingTime(startSeconds, interval, movingSeconds);
   }
 
   // ---- laps ----

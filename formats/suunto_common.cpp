@@ -8,6 +8,7 @@
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/cp1252.h"
@@ -268,7 +269,8 @@ bool FinishDeviceSamples(const DeviceSamples& samples, const QList<DeviceLap>& l
   summary.Count = samples.Count;
   summary.Distance = distanceKm;
   summary.HeartRateCount = samples.HeartRateCount;
-  summary.MovingSeconds = samples.MovingSeconds;
+  // The counter's steps tell the stops; without distance the speeds do.
+  summary.MovingSeconds = RiddenImportSeconds(samples.Count, true).value_or(samples.MovingSeconds);
   summary.DataMode = 10;
   return FinishDeviceLog(summary);
 }

@@ -20,6 +20,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -291,7 +292,8 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
     // The net average beside the riding time shown, never 0 beside one.
     int64_t moving = seconds;
     if (Lines.value(0).startsWith(QLatin1String("Fahrzeit:"))) {
-      moving = std::min<int64_t>(frame.MovingSeconds, seconds);
+      // The distance's steps tell the stops; without distance the speeds do.
+      moving = std::min<int64_t>(RiddenImportSeconds(samples, true).value_or(frame.MovingSeconds), seconds);
       info.MovingTime = TextImportHms(moving);
     }
     if (moving > 0) info.AvgMovingSpeed = AverageKmh(distance, moving);

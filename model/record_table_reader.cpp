@@ -10,6 +10,7 @@
 #include "model/look_ahead_lines.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -141,6 +142,8 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (line >= 2) frame.AddMovingTime(ImportBuffer->TimeText[samples - 1], time, speed);
     ++samples;
   }
+  // The counter's steps tell the stops; without distance the speeds do.
+  if (const auto ridden = RiddenImportSeconds(samples, true)) frame.MovingSeconds = *ridden;
   return frame.FinishTimedSamples(samples, riddenKm, RecordTableDataKind);
 }
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 
 namespace {
 
@@ -26,19 +27,40 @@ struct Step {
   double Kmh() const { return km * 3600.0 / span; }
 };
 
-// The pace of the ride around step K: the median speed of the steps beside
-// it, each over its whole stretch (a catch-up rides at the pace, the step
-// after a stop below it); 0 when there are none.
-double PaceAround(const std::vector<Step>& steps, std::size_t k) {
+// The ride around step K, from the steps beside it, each over its whole
+// stretch (a catch-up rides at the pace, the step after a stop below it).
+struct RideAround {
+  double median = 0;  // km/h, the median speed; 0 when there are no steps
+  // km/h, the distance over the time of the steps at (about) half the
+  // median or more: a counter in units coarser than an interval's distance
+  // makes steps of one unit over one or two intervals, whose median is the
+  // faster one.
+  double pace = 0;
+  double unitKm = 0;  // the shortest step: the counter's unit where it is coarse
+};
+
+RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
+  RideAround around;
   std::vector<double> speeds;
   const std::size_t first = k > kPaceSteps ? k - kPaceSteps : 0;
   const std::size_t end = std::min(steps.size(), k + kPaceSteps + 1);
   for (std::size_t j = first; j < end; ++j)
     if (j != k) speeds.push_back(steps[j].Kmh());
-  if (speeds.empty()) return 0;
+  if (speeds.empty()) return around;
   const auto middle = speeds.begin() + static_cast<std::ptrdiff_t>(speeds.size() / 2);
   std::nth_element(speeds.begin(), middle, speeds.end());
-  return *middle;
+  around.median = *middle;
+  double km = 0, seconds = 0;
+  around.unitKm = std::numeric_limits<double>::infinity();
+  for (std::size_t j = first; j < end; ++j) {
+    if (j == k) continue;
+    around.unitKm = std::min(around.unitKm, steps[j].km);
+    if (steps[j].Kmh() < 0.4 * around.median) continue;
+    km += steps[j].km;
+    seconds += steps[j].span;
+  }
+  around.pace = km * 3600.0 / seconds;
+  return around;
 }
 
 }  // namespace
@@ -68,13 +90,25 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   for (std::size_t k = 0; k < steps.size(); ++k) {
     const Step& step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
+    double seconds = step.span;
     if (catchUp) {
       // Ordinary when its distance lies nearer (by ratio) to one interval's
       // at the pace than to the stretch's; without a pace to go by it rides.
-      const double pace = PaceAround(steps, k);
-      catchUp = pace <= 0 || step.km * 3600.0 / std::sqrt(step.last * step.span) >= pace;
+      const RideAround around = RideAroundStep(steps, k);
+      catchUp = around.median <= 0 || step.km * 3600.0 / std::sqrt(step.last * step.span) >= around.median;
+      // A counter whose unit is more than an interval's distance at the pace
+      // shows no distance for an interval now and then while the rider goes
+      // on: the step rides the stretch where it lies within one unit of the
+      // stretch's distance at the pace. After a stop, it rode its distance
+      // at the pace, not in the one interval the counter showed it in.
+      const double intervalKm = around.pace * step.last / 3600.0;
+      if (!catchUp && around.unitKm > 1.1 * intervalKm) {
+        catchUp = step.km + around.unitKm >= around.pace * step.span / 3600.0;
+        if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
+      } else if (!catchUp) {
+        seconds = step.last;
+      }
     }
-    const double seconds = catchUp || step.to - step.from == 1 ? step.span : step.last;
     const double kmh = step.km * 3600.0 / seconds;
     for (std::size_t s = catchUp ? step.from + 1 : step.to; s <= step.to; ++s) {
       ridden.Kmh[s] = kmh;
@@ -121,4 +155,10 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   }
   RecordingInfo->MaxSpeed = top;
   return ridden;
+}
+
+std::optional<int64_t> RiddenImportSeconds(int count, bool keepSpeeds) {
+  count = std::min(count, SampleArraySize);
+  if (count < 2 || !(ImportBuffer->Distance[count - 1] > ImportBuffer->Distance[0])) return std::nullopt;
+  return std::llround(RideImportSamples(count, keepSpeeds).MovingSeconds);
 }

@@ -13,6 +13,7 @@
 // step's distance over the stretch's time. So no step is faster than the ride
 // around it, and the riding time leaves out exactly the stops.
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -54,3 +55,9 @@ class RiddenStepClock {
 // of the one before keeps the reader's) and the maximum of the speeds
 // the samples then have into RecordingInfo. The riding time is the result's.
 RiddenSteps RideImportSamples(int count, bool keepSpeeds);
+
+// The riding time of a distance counter's import samples 0..Count-1 by
+// RideImportSamples, in whole seconds; none where the samples made no
+// distance (fewer than two, or a counter that never moved): there the
+// reader's own speeds decide.
+std::optional<int64_t> RiddenImportSeconds(int count, bool keepSpeeds);

@@ -165,8 +165,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
   }
   // Which stretches without distance were stops is decided by the steps
   // that end them; the speeds the file gives stay.
-  if (samples >= 2 && riddenKm > 0)
-    frame.MovingSeconds = std::llround(RideImportSamples(samples, speedsGiven).MovingSeconds);
+  if (const auto ridden = RiddenImportSeconds(samples, speedsGiven)) frame.MovingSeconds = *ridden;
   return frame.FinishTimedSamples(samples, riddenKm, TrpDataKind);
 }
 

@@ -64,9 +64,10 @@ TEST_F(CmFileReaderTest, ReadsTheSamplesAndTheTourData) {
   EXPECT_EQ(info.Duration, QStringLiteral("00:10:00"));
   EXPECT_DOUBLE_EQ(info.Distance, 0.25);
   EXPECT_DOUBLE_EQ(info.AvgSpeed, 1.5);  // 0.25 km in 10 minutes
-  // Only the second sample is above 2 km/h: 20 s moving.
-  EXPECT_EQ(info.MovingTime, QStringLiteral("00:00:20"));
-  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 45.0);
+  // The counter's steps decide the riding time, not the lines' speeds:
+  // 125 m in five minutes each is 1.5 km/h, below the 2 km/h level.
+  EXPECT_EQ(info.MovingTime, QStringLiteral("00:00:00"));
+  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 0.0);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 22.5);
   EXPECT_EQ(info.PeakHeartRate, 170);
   EXPECT_EQ(info.AvgHeartRate, 140);

@@ -271,10 +271,13 @@ TEST_F(SuuntoSdfReaderTest, LogSamples) {
   EXPECT_EQ(info.AvgHeartRate, 125);
   EXPECT_EQ(Options.DataMode, 10);
 
-  // Below the threshold a step adds no moving time.
+  // A step of the counter below the threshold adds no moving time: 50 m in
+  // the last minute is 3 km/h.
   MakeFree();
   Options.NetTimeLevel = 5;
-  ASSERT_TRUE(ReadSdf(SdfFile(points)));
+  QStringList slowEnd = points;
+  slowEnd[3] = T6Log("10:01:20", 140, 506, "150", "1.0");
+  ASSERT_TRUE(ReadSdf(SdfFile(slowEnd)));
   EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:00:20"));
 }
 

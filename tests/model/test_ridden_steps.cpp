@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "model/ridden_steps.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "support/empty_import_test.h"
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -72,6 +77,43 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   }
 }
 
+// A counter in whole 10 m that cannot show one interval's distance (every
+// few samples it shows none) at 28.8 km/h at 1-s samples and 14.4 km/h at
+// 2-s samples: it rides throughout, and red lights of 9 s among it still
+// stand. The riding time is the samples' within what the counter cannot
+// tell: where in its last 10 m before a stop the rider stood.
+TEST(RiddenSteps, ACounterThatCannotShowAnIntervalsDistanceRidesBetweenItsStops) {
+  for (const double interval : {1.0, 2.0}) {
+    for (const int stops : {0, 10}) {
+      const double kmh = 28.8 / interval;
+      SCOPED_TRACE(std::to_string(interval) + "-s samples, " + std::to_string(stops) + " stops");
+      Series s;
+      double clock = 0, ridden = 0, riding = 0;
+      for (int i = 0; i <= 1200; ++i) {
+        if (stops > 0 && i > 0 && i % (1200 / stops) == 0 && i < 1200) {
+          // Nine seconds standing, a sample a second interval.
+          for (double t = interval; t <= 9; t += interval) {
+            s.clock.push_back(clock + t);
+            s.km.push_back(s.km.back());
+          }
+          clock += 9;
+        }
+        if (i > 0) {
+          clock += interval;
+          ridden += kmh * interval / 3600;
+          riding += interval;
+        }
+        s.clock.push_back(clock);
+        s.km.push_back(0.01 * std::floor(ridden * 100 + 1e-9));
+      }
+      const RiddenSteps steps = DecideRiddenSteps(s.clock, s.km, 2);
+      // Up to 10 m of riding at each stop is the counter's to hide.
+      EXPECT_NEAR(steps.MovingSeconds, riding, 0.01 * 3600 / kmh * stops + interval);
+      for (size_t i = 1; i < steps.Km.size(); ++i) EXPECT_GE(steps.Km[i], steps.Km[i - 1]);
+    }
+  }
+}
+
 TEST(RiddenSteps, ARepeatedStampsDistanceTakesNoTime) {
   const RiddenSteps ridden = DecideRiddenSteps({0, 1, 1, 2, 3}, {0, 0.008, 0.016, 0.024, 0.032}, 2);
   EXPECT_NEAR(ridden.MovingSeconds, 3, 1e-9);
@@ -88,6 +130,42 @@ TEST(RiddenSteps, TheClockPassesMidnightAndHoldsAStepBack) {
   EXPECT_EQ(clock.Next(std::nullopt), 86401);
   EXPECT_EQ(clock.Next(0), 86401);  // a second back is no time
   EXPECT_EQ(clock.Next(5), 86405);
+}
+
+// A counter reader's samples in the import buffer: the riding time by the
+// steps, a stalled counter's catch-up spread over its stretch; none where
+// the counter never moved, so that the reader's speeds decide there.
+using RiddenImportSecondsTest = EmptyImportTest;
+
+TEST_F(RiddenImportSecondsTest, TheCounterDecidesWhereItMoved) {
+  // 36 km/h at 1-s samples; a 9-s stop after 30 s, the counter held 5 s
+  // after 60 s, then caught up.
+  const Series stop = Steady(41, 1, 36, 31, 40, true);
+  std::vector<double> clock = stop.clock, km = stop.km;
+  const Series held = Steady(40, 1, 36, 20, 25);
+  for (size_t i = 1; i < held.km.size(); ++i) {
+    clock.push_back(clock.back() + 1);
+    km.push_back(stop.km.back() + held.km[i]);
+  }
+  const int count = int(clock.size());
+  for (int i = 0; i < count; ++i) {
+    ImportBuffer->TimeText[i] = FormatHms(36000 + int(clock[size_t(i)]));
+    ImportBuffer->Distance[i] = km[size_t(i)];
+    ImportBuffer->Speed[i] = 36;
+  }
+  const std::optional<int64_t> seconds = RiddenImportSeconds(count, true);
+  ASSERT_TRUE(seconds.has_value());
+  // All but the 9 s stood (the step after the stop rides its own second).
+  EXPECT_EQ(*seconds, int64_t(clock.back()) - 9);
+  // The catch-up's 60 m lie spread over the five seconds held.
+  for (int i = 41 + 20; i <= 41 + 25; ++i)
+    EXPECT_NEAR(ImportBuffer->Distance[i] - ImportBuffer->Distance[i - 1], 0.01, 1e-9) << i;
+  EXPECT_DOUBLE_EQ(ImportBuffer->Speed[50], 36.0);  // the file's speeds stay
+
+  // A counter that never moved, or a single sample, leaves it to the speeds.
+  for (int i = 0; i < count; ++i) ImportBuffer->Distance[i] = 0;
+  EXPECT_FALSE(RiddenImportSeconds(count, true).has_value());
+  EXPECT_FALSE(RiddenImportSeconds(1, true).has_value());
 }
 
 }  // namespace

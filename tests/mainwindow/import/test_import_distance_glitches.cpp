@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_log_files.h"
+#include "counter_ride_files.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/ride_figures.h"
@@ -30,14 +30,18 @@
 
 namespace {
 
-using namespace device_logs;
-using counter_files::ClockAt;
-
 constexpr int kSamples = 200;
 constexpr int kStepSeconds = 20;
 constexpr double kStepKm = 0.1;  // 18 km/h
 constexpr double kKmh = 18.0;
 constexpr double kGlitchKm = 4000.0;
+
+// The counter of each sample in km; NaN leaves the value out. The samples
+// lie StepSeconds apart.
+struct Counter : std::vector<double> {
+  using std::vector<double>::vector;
+  int stepSeconds = kStepSeconds;
+};
 
 Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   Counter counter(size_t(samples), 0.0);
@@ -46,6 +50,47 @@ Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   for (int i = 0; i < samples; ++i) counter[size_t(i)] = stepKm * i;
   return counter;
 }
+
+using counter_files::ClockAt;
+using counter_files::Fixed;
+
+// ---- The files --------------------------------------------------------------------------------
+
+QByteArray TcxFile(const Counter& km, bool speeds) {
+  QString text = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<Activities>\n"
+      "<Activity Sport=\"Biking\">\n<Id>2010-05-02T10:00:00Z</Id>\n<Lap StartTime=\"2010-05-02T10:00:00Z\">\n"
+      "<TotalTimeSeconds>3980</TotalTimeSeconds>\n<Track>\n");
+  for (int i = 0; i < int(km.size()); ++i) {
+    text +=
+        QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n<AltitudeMeters>420</AltitudeMeters>\n")
+            .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC).addSecs(i * km.stepSeconds).toString(Qt::ISODate));
+    text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Fixed(km[size_t(i)] * 1000, 3));
+    if (speeds && i > 0)
+      text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>5.000</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n");
+    text += QStringLiteral("</Trackpoint>\n");
+  }
+  text += QStringLiteral("</Track>\n</Lap>\n</Activity>\n</Activities>\n</TrainingCenterDatabase>\n");
+  return text.toUtf8();
+}
+
+// The counter's samples as the shared writers take them, at the ride's
+// speed where a file gives one.
+std::vector<CounterSample> Samples(const Counter& km) {
+  std::vector<CounterSample> samples;
+  for (int i = 0; i < int(km.size()); ++i) samples.push_back({i * km.stepSeconds, km[size_t(i)], kKmh});
+  return samples;
+}
+
+QByteArray CmFile(const Counter& km) { return counter_files::CmFile(Samples(km)); }
+QByteArray TurFile(const Counter& km) { return counter_files::TurFile(Samples(km)); }
+QByteArray SdfFile(const Counter& km) { return counter_files::SdfFile(Samples(km)); }
+QByteArray SteFile(const Counter& km) { return counter_files::SteFile(Samples(km)); }
+QByteArray FugawiFile(const Counter& km) { return counter_files::FugawiFile(Samples(km)); }
+QByteArray IBikeFile(const Counter& km) { return counter_files::IBikeFile(Samples(km), km.stepSeconds, kKmh); }
+QByteArray ColumnTextFile(const Counter& km) { return counter_files::ColumnTextFile(Samples(km)); }
+QByteArray RecordTableFile(const Counter& km) { return counter_files::RecordTableFile(Samples(km)); }
+QByteArray TrpFile(const Counter& km) { return counter_files::TrpFile(Samples(km)); }
 
 struct Reader {
   const char* name;

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "device_log_files.h"
+#include "counter_ride_files.h"
 #include "formats/gps_given_altitudes.h"
 #include "formats/gpx_writer.h"
 #include "mainwindow/export/gps_export_commands.h"
@@ -504,15 +504,17 @@ TEST_F(ImportElevationsAndSectionsTest, AHeightOffTheEarthOrUnreadableIsNone) {
 // heights and the climb of the given ones, lasts as long as the same ride
 // with all its heights, and is stored as shown.
 TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadableIsNone) {
-  using namespace device_logs;
+  using namespace counter_files;
+  using Ride = std::vector<CounterSample>;
   constexpr int kCount = 60;
+  constexpr int kStepSeconds = 20;
   constexpr double kKmh = 18.0;
   const auto hill = [](int i) { return 400 + static_cast<int>(std::lround(80 * std::sin(3.14159265358979 * i / 59))); };
   struct Reader {
     const char* name;
     const char* file;
     int kind;
-    std::function<QByteArray(const Counter&)> write;
+    std::function<QByteArray(const Ride&)> write;
     const char* inside;      // sample 20
     const char* unreadable;  // sample 40
     const char* last;        // sample 59
@@ -523,17 +525,17 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
       {"Suunto SDF", "log.sdf", ImportKind::SuuntoSdf, SdfFile, "99999", "hoch", "-20000"},
       {"Suunto STE", "log.ste", ImportKind::SuuntoSte, SteFile, "99999", "hoch", "-20000"},
       {"Polar HRM", "ride.hrm", ImportKind::PolarHrm, HrmFile, "99999", "hoch", "-20000"},
-      {"iBike", "ibike.csv", ImportKind::IBikeCsv, IBikeFile, "99999", "hoch", "-20000"},
+      {"iBike", "ibike.csv", ImportKind::IBikeCsv, [](const Ride& ride) { return IBikeFile(ride, kStepSeconds, kKmh); },
+       "99999", "hoch", "-20000"},
       {"column text", "export.txt", ImportKind::ColumnText2, ColumnTextFile, "99999", "hoch", "-20000"},
       {"record table", "tabelle.txt", ImportKind::RecordTable, RecordTableFile, "99999", "hoch", "-20000"},
       {"TRP", "tour.trp", ImportKind::Trp, TrpFile, "99999", "hoch", "-20000"},
       {"Fugawi", "fugawi.txt", ImportKind::FugawiNoGps, FugawiFile, "99999", "hoch", "-20000"},
   };
-  Counter km(kCount, 0.0);
+  Ride ride;
   std::vector<FilePoint> given(kCount);  // the heights the wild file gives
   for (int i = 0; i < kCount; ++i) {
-    km[size_t(i)] = kKmh * km.stepSeconds / 3600 * i;
-    km.heights.push_back(QString::number(hill(i)));
+    ride.push_back({i * kStepSeconds, kKmh * kStepSeconds / 3600 * i, kKmh, QString::number(hill(i))});
     if (i != 20 && i != 40 && i != kCount - 1) given[size_t(i)].metres = hill(i);
   }
   const GivenHeights heights = HeightsOf(given);
@@ -542,14 +544,14 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
     SCOPED_TRACE(reader.name);
     // The same ride with all its heights: how long it lasts.
     MakeFree();
-    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), reader.write(km))));
+    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), reader.write(ride))));
     const QString duration = RecordingInfo->Duration;
     const double distance = RecordingInfo->Distance;
 
-    Counter wild = km;
-    wild.heights[20] = QLatin1String(reader.inside);
-    wild.heights[40] = QLatin1String(reader.unreadable);
-    wild.heights[kCount - 1] = QLatin1String(reader.last);
+    Ride wild = ride;
+    wild[20].height = QLatin1String(reader.inside);
+    wild[40].height = QLatin1String(reader.unreadable);
+    wild[kCount - 1].height = QLatin1String(reader.last);
     MakeFree();
     // Each reader's row is checked whatever the rows before it showed.
     if (!ImportFile(Write(QLatin1String(reader.file), reader.write(wild)))) {
@@ -581,7 +583,7 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
     EXPECT_GE(info.Descent, heights.descent - climb * (heights.turns + 1));
     // The whole span, whatever the heights at its end.
     EXPECT_EQ(info.Duration, duration);
-    EXPECT_GE(RideFigureSeconds(info.Duration), (kCount - 2) * km.stepSeconds) << info.Duration.toStdString();
+    EXPECT_GE(RideFigureSeconds(info.Duration), (kCount - 2) * kStepSeconds) << info.Duration.toStdString();
     EXPECT_NEAR(info.Distance, distance, 1e-9);
     ExpectRideFiguresAgree(kKmh);
     ExpectStoredAsShown(++stored);

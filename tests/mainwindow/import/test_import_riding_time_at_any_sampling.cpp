@@ -39,7 +39,22 @@ namespace {
 
 constexpr double kMetresPerDegree = 111120.0;  // along a meridian
 
-enum class Written { Gpx, TcxWithSpeeds, TcxWithoutSpeeds, TcxWithoutPositions, Tur, Trp, IBike };
+enum class Written {
+  Gpx,
+  TcxWithSpeeds,
+  TcxWithoutSpeeds,
+  TcxWithoutPositions,
+  Pcx5,
+  Tur,
+  Trp,
+  IBike,
+  Cm,
+  SuuntoSdf,
+  SuuntoSte,
+  FugawiWithoutGps,
+  ColumnText,
+  RecordTable
+};
 
 // A standstill of Seconds after Riding seconds of riding.
 struct Stop {
@@ -193,6 +208,25 @@ QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speed
          activity.toUtf8() + "</Activities>\n</TrainingCenterDatabase>\n";
 }
 
+// A PCX5 track log: degrees and minutes of four decimals, whole seconds.
+QByteArray Pcx5File(const std::vector<Point>& points) {
+  QByteArray text =
+      "H  SOFTWARE NAME & VERSION\r\nI  PCX5 2.09\r\n\r\nH  COORDINATE SYSTEM\r\nU  LAT LON DM\r\n\r\n"
+      "H  TN RUNDE\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
+  const auto minutes = [](double degrees) { return (degrees - std::floor(degrees)) * 60; };
+  for (const Point& p : points) {
+    const int whole = static_cast<int>(std::lround(p.seconds));
+    text += QStringLiteral("T  N%1%2 E%3%4 14-JUN-26 %5 420\r\n")
+                .arg(static_cast<int>(std::floor(p.latitude)), 2, 10, QLatin1Char('0'))
+                .arg(minutes(p.latitude), 7, 'f', 4, QLatin1Char('0'))
+                .arg(static_cast<int>(std::floor(p.longitude)), 3, 10, QLatin1Char('0'))
+                .arg(minutes(p.longitude), 7, 'f', 4, QLatin1Char('0'))
+                .arg(QTime(7, 0).addSecs(whole).toString(QStringLiteral("hh:mm:ss")))
+                .toLatin1();
+  }
+  return text;
+}
+
 class RidingTimeAtAnySamplingTest : public TourStoreImportTest {
  protected:
   void SetUp() override {
@@ -237,7 +271,7 @@ int RiddenStepSeconds(const std::vector<Point>& points) {
 // The file a case's device writes, and its name.
 std::pair<QString, QByteArray> WrittenFile(const RideCase& c, const std::vector<Point>& points) {
   std::vector<CounterSample> counter;
-  for (const Point& p : points) counter.push_back({static_cast<int>(std::lround(p.seconds)), p.metres / 1000});
+  for (const Point& p : points) counter.push_back({static_cast<int>(std::lround(p.seconds)), p.metres / 1000, p.kmh});
   switch (c.written) {
     case Written::Gpx:
       return {QStringLiteral("ride.gpx"), GpxFile(points, c.interval, c.decimals)};
@@ -253,6 +287,20 @@ std::pair<QString, QByteArray> WrittenFile(const RideCase& c, const std::vector<
       return {QStringLiteral("tour.trp"), counter_files::TrpFile(counter)};
     case Written::IBike:
       return {QStringLiteral("ibike.csv"), counter_files::IBikeFile(counter, static_cast<int>(c.interval), c.kmh)};
+    case Written::Pcx5:
+      return {QStringLiteral("ride.trk"), Pcx5File(points)};
+    case Written::Cm:
+      return {QStringLiteral("tour.txt"), counter_files::CmFile(counter)};
+    case Written::SuuntoSdf:
+      return {QStringLiteral("log.sdf"), counter_files::SdfFile(counter)};
+    case Written::SuuntoSte:
+      return {QStringLiteral("log.ste"), counter_files::SteFile(counter)};
+    case Written::FugawiWithoutGps:
+      return {QStringLiteral("fugawi.txt"), counter_files::FugawiFile(counter)};
+    case Written::ColumnText:
+      return {QStringLiteral("export.txt"), counter_files::ColumnTextFile(counter)};
+    case Written::RecordTable:
+      return {QStringLiteral("tabelle.txt"), counter_files::RecordTableFile(counter)};
   }
   return {};
 }
@@ -274,6 +322,62 @@ std::vector<RideCase> ShortStopCases() {
       }
     }
   }
+  return cases;
+}
+
+// The readers of a device's distance counter, each as its device writes
+// it (the counter in its own units, the speed where the file has one), at
+// 36 km/h, 10 m a second, a whole number of their units every sample:
+// twenty stops of 5, 9, 10, 11 and 60 s at 1, 2 and 5-s samples, each no
+// riding however short; a counter that stalls for 50 s at 10-s samples and
+// for 20 s at 1-s samples, then catches up, ridden throughout. And a PCX5
+// track log through a tunnel and with twenty 9-s stops.
+std::vector<RideCase> CounterReaderCases() {
+  const std::pair<Written, const char*> readers[] = {
+      {Written::Tur, "HACtronic TUR"},  {Written::Trp, "TRP"},
+      {Written::Cm, "CM"},              {Written::SuuntoSdf, "Suunto SDF"},
+      {Written::SuuntoSte, "Suunto STE"}, {Written::FugawiWithoutGps, "Fugawi without GPS"},
+      {Written::ColumnText, "column text"}, {Written::RecordTable, "record table"}};
+  constexpr double kKmh = 36;
+  std::vector<RideCase> cases;
+  for (const auto& [written, reader] : readers) {
+    for (const int interval : {1, 2, 5}) {
+      for (const int seconds : {5, 9, 10, 11, 60}) {
+        std::vector<Stop> stops;
+        for (int at = 60; at <= 1200; at += 60) stops.push_back({at, seconds});
+        const std::string name = std::string(reader) + ", " + std::to_string(interval) + "-s samples, twenty " +
+                                 std::to_string(seconds) + "-s stops";
+        cases.push_back({name, written, double(interval), kKmh, 1260, stops, 0, 0, -1, interval});
+      }
+    }
+    cases.push_back({.name = std::string(reader) + ", 10-s samples, the counter held for 50 s",
+                     .written = written,
+                     .interval = 10,
+                     .kmh = kKmh,
+                     .riding = 1190,
+                     .expectedMoving = 1190,
+                     .tolerance = 10,
+                     .holds = {{600, 50, true, true}}});
+    cases.push_back({.name = std::string(reader) + ", 1-s samples, the counter held for 20 s",
+                     .written = written,
+                     .interval = 1,
+                     .kmh = kKmh,
+                     .riding = 1200,
+                     .expectedMoving = 1200,
+                     .tolerance = 1,
+                     .holds = {{600, 20, true, true}}});
+  }
+  cases.push_back({.name = "PCX5, 1-s points, the fix held for 30 s in a tunnel",
+                   .written = Written::Pcx5,
+                   .interval = 1,
+                   .kmh = 28.8,
+                   .riding = 900,
+                   .expectedMoving = 900,
+                   .tolerance = 1,
+                   .holds = {{450, 30}}});
+  std::vector<Stop> redLights;
+  for (int at = 60; at <= 1200; at += 60) redLights.push_back({at, 9});
+  cases.push_back({"PCX5, 1-s points, twenty 9-s stops", Written::Pcx5, 1, 28.8, 1260, redLights, 0, 0, -1, 1});
   return cases;
 }
 
@@ -416,7 +520,11 @@ TEST_F(RidingTimeAtAnySamplingTest, TheRidesFiguresAgreeWhateverItsSampling) {
       {"iBike, 5-s samples", Written::IBike, 5, 18, 1200, {}, 0, 0, 1205, 0},
   };
   for (const RideCase& c : ShortStopCases()) cases.push_back(c);
+  for (const RideCase& c : CounterReaderCases()) cases.push_back(c);
+  // RIDE_FIGURES_ROWS: only the rows whose name holds it (to look at a few).
+  const char* only = std::getenv("RIDE_FIGURES_ROWS");
   for (const RideCase& c : cases) {
+    if (only && c.name.find(only) == std::string::npos) continue;
     SCOPED_TRACE(c.name);
     const std::vector<Point> points = Ride(c);
     const auto [name, bytes] = WrittenFile(c, points);

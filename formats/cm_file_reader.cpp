@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/look_ahead_lines.h"
 #include "model/main_window_services.h"
@@ -39,9 +40,10 @@ bool ReadCmLine(const QString& line, CmSample& sample) {
   double temperature = 0;
   if (!ReadInteger(f.at(0), sample.Elapsed) || !ReadInteger(f.at(1), sample.DaySeconds) ||
       !ParseGpsNumber(f.at(2), distance) || !ParseGpsNumber(f.at(3), speed) ||
-      !ReadInteger(f.at(4), sample.HeartRate) || !ReadInteger(f.at(5), sample.Altitude) ||
-      !ReadInteger(f.at(7), sample.Cadence) || !ParseGpsNumber(f.at(8), temperature))
+      !ReadInteger(f.at(4), sample.HeartRate) || !ReadInteger(f.at(7), sample.Cadence) || !ParseGpsNumber(f.at(8), temperature))
     return false;
+  // A height that does not read is none; the import's end fills it.
+  if (!ReadInteger(f.at(5), sample.Altitude)) sample.Altitude = kNoAltitude;
   // A time of day outside the day, or values outside their fields, are no
   // sample of this format.
   if (sample.DaySeconds < 0 || sample.HeartRate < 0 || sample.HeartRate > 0xFFFF || sample.Cadence < 0 ||

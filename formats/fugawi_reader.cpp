@@ -182,12 +182,12 @@ struct NoGpsSample {
   double DistanceKm = 0;
 };
 
-// False for a line with a value that does not read.
+// False for a line with a value that does not read; a height that does not
+// read is none.
 bool ReadNoGpsLine(const QString& line, NoGpsSample& sample) {
   const QStringList fields = SplitFields(4, QLatin1Char(','), line);
   double altitude = 0;
-  if (!ParseGpsNumber(fields[0], altitude)) return false;
-  sample.AltitudeGiven = IsEarthAltitude(altitude);
+  sample.AltitudeGiven = ParseGpsNumber(fields[0], altitude) && IsEarthAltitude(altitude);
   sample.Altitude = sample.AltitudeGiven ? static_cast<int32_t>(Round(altitude)) : 0;
   sample.DateText = DateFromDigits(fields[1]);
   const QStringView time(fields[2]);

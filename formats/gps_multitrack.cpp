@@ -771,7 +771,7 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
   DecideStops(last);
   // Before the leading points take the first real point's height.
-  GivenAltitude.FillMissing(last, b, *Points, *Painter);
+  FillMissingGpsAltitudes(GivenAltitude, last, b, *Points, *Painter);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
   info.Date = DateText;

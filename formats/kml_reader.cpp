@@ -156,20 +156,18 @@ bool KmlReader::Coordinate(QStringView longitudeText, QStringView latitudeText, 
   // A longitude behind a leading "<coordinates>".
   if (!ParseGpsNumber(longitudeText, longitude)) longitude = GpsNumber(longitudeText.mid(13));
   const double latitude = GpsNumber(latitudeText);
-  int32_t altitude = frame_.Altitude;  // a missing altitude repeats the one before
-  // One off the earth's heights is none: the finish fills it from the
-  // heights around it.
-  bool given = true;
+  // A missing altitude, one that is no number or one off the earth's heights
+  // is none: the finish fills it from the heights around it. Until then the
+  // point keeps the one before.
   double value = 0;
-  if (ParseGpsNumber(altitudeText, value)) {
-    given = IsEarthAltitude(value);
-    if (given) altitude = EvenRoundedAltitude(value);
-  } else if (const qsizetype tag = altitudeText.indexOf(u'<'); tag >= 0) {
+  bool given = ParseGpsNumber(altitudeText, value);
+  if (!given) {
     // "512.3</coordinates>"
-    const bool read = ParseGpsNumber(altitudeText.first(tag), value);
-    given = !read || IsEarthAltitude(value);
-    altitude = !read ? 0 : given ? EvenRoundedAltitude(value) : frame_.Altitude;
+    const qsizetype tag = altitudeText.indexOf(u'<');
+    given = tag >= 0 && ParseGpsNumber(altitudeText.first(tag), value);
   }
+  given = given && IsEarthAltitude(value);
+  const int32_t altitude = given ? EvenRoundedAltitude(value) : frame_.Altitude;
   StoreMapPoint(frame_, latitude, longitude, altitude);
   frame_.GivenAltitude.Note(frame_.Index, given);
   return true;

@@ -3,6 +3,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
 #include "formats/suunto_common.h"
+#include "model/given_altitudes.h"
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -221,8 +222,10 @@ bool SlfReader::Read() {
     } else if (upper.contains(QStringLiteral("<EINTRAG "))) {
       Entry(i, line, upper);
     } else if (upper.startsWith(QStringLiteral("<HOEHE>"))) {
-      const double value = DecimalOrZero(ElementText(line));
-      altitude_ = RoundHalfAway(std::clamp(value, -2.0e9, 2.0e9));
+      // A height that does not read or lies off the earth is none; the
+      // import's end fills it.
+      double value = 0;
+      altitude_ = DeviceDecimal(ElementText(line), value) ? EarthAltitudeOrNone(value) : kNoAltitude;
     } else if (upper.startsWith(QStringLiteral("<PULS>"))) {
       int value = 0;
       if (!DeviceInteger(ElementText(line), value)) value = 0;

@@ -3,6 +3,7 @@
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
 #include "model/elapsed_seconds.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
@@ -26,6 +27,11 @@ bool DeviceDecimal(QStringView text, double& value) {
   QString number = TrimmedLine(text).toString();
   number.replace(QLatin1Char(','), QLatin1Char('.'));
   return ParseGpsNumber(number, value);
+}
+
+int32_t DeviceAltitude(QStringView text) {
+  int value = 0;
+  return DeviceInteger(text, value) ? value : kNoAltitude;
 }
 
 int DeviceIntegerOrThrow(QStringView text) {

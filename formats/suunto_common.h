@@ -5,6 +5,7 @@
 // add up moving time, keep the sample limit, label laps and close with the
 // same summary before they hand over to the import finisher.
 
+#include "model/given_altitudes.h"
 #include "model/ridden_distance.h"
 
 #include <QList>
@@ -23,6 +24,9 @@ bool DeviceInteger(QStringView text, int& value);
 bool DeviceDecimal(QStringView text, double& value);
 // As above, but a text that is no number throws GpsConversionError.
 int DeviceIntegerOrThrow(QStringView text);
+// A height in whole metres; one that does not read is none (kNoAltitude), which
+// the import's end fills from the heights around it.
+int32_t DeviceAltitude(QStringView text);
 double DeviceDecimalOrThrow(QStringView text);
 // The sample interval of the SDF and STE headers: a number of 0..65535;
 // anything else throws GpsConversionError.

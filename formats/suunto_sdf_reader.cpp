@@ -94,7 +94,7 @@ bool Read(const ImportLines& lines) {
     if (fields[0].contains(QStringLiteral("T6LOG"))) {
       const QString time = Clock(fields[2]);
       const int heartRate = DeviceIntegerOrThrow(fields[6]);
-      const int altitude = DeviceIntegerOrThrow(fields[3]);
+      const int altitude = DeviceAltitude(fields[3]);
       distance = samples.RiddenKm(
           DeviceDecimalOrThrow(fields[14]) * 0.001, [&](int ahead) { return counterAhead(i, ahead); }, time);
       const double speed = DeviceDecimalOrThrow(fields[15]) * 3.6;
@@ -103,7 +103,7 @@ bool Read(const ImportLines& lines) {
       // Spaced by the interval from the start; the clock runs on past midnight.
       const QString time = FormatHms(static_cast<int>((startSeconds + elapsed) % SecondsPerDay));
       const int heartRate = DeviceIntegerOrThrow(fields[15]);
-      const int altitude = DeviceIntegerOrThrow(fields[2]);
+      const int altitude = DeviceAltitude(fields[2]);
       elapsed += info.Interval;
       distance = 0;
       if (!samples.Store(time, heartRate, altitude, 0, 0)) break;

@@ -75,7 +75,7 @@ bool Read(const QStringList& lines) {
       if (line.contains(QLatin1StringView("<SAMPLE>"))) {
         sampleClock = SampleClock(line);
       } else if (Starts(line, QLatin1StringView("<ALT>"))) {
-        altitude = DeviceIntegerOrThrow(ElementText(line));
+        altitude = DeviceAltitude(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<HR>"))) {
         heartRate = DeviceIntegerOrThrow(ElementText(line));
       } else if (Starts(line, QLatin1StringView("<DS>"))) {

@@ -81,7 +81,7 @@ bool ReadSuuntoX6hr(const ImportLines& Lines) {
       b.Comment[count].clear();
     }
     const int heartRate = DeviceIntegerOrThrow(fields[4]);
-    const int altitude = DeviceIntegerOrThrow(fields[6]);
+    const int altitude = DeviceAltitude(fields[6]);
     const uint16_t stored = CappedHeartRate(heartRate);
     if (stored > info.PeakHeartRate) info.PeakHeartRate = stored;
     if (stored > 0) {

@@ -15,6 +15,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/given_altitudes.h"
 #include "model/look_ahead_lines.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -34,20 +35,18 @@ struct ColumnPoint {
   int altitude = 0;
 };
 
-bool ParseAltitude(const QString& text, int& altitude) {
+// A height that does not read or lies off the earth is none (the import's
+// end fills it); the row keeps its other values.
+int ParseAltitude(const QString& text) {
   double value = 0;
-  if (!TryStrToFloat(text, value)) return false;
-  altitude = static_cast<int>(
-      std::clamp<int64_t>(Round(value), std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-  return true;
+  return TryStrToFloat(text, value) && IsEarthAltitude(value) ? static_cast<int>(Round(value)) : kNoAltitude;
 }
 
 bool ParsePoint(const QString& distanceText, const QString& altitudeText, double scale, ColumnPoint& point) {
   double distance = 0;
-  int altitude = 0;
-  if (!TryStrToFloat(distanceText, distance) || !ParseAltitude(altitudeText, altitude)) return false;
+  if (!TryStrToFloat(distanceText, distance)) return false;
   point.distance = distance * scale;
-  point.altitude = altitude;
+  point.altitude = ParseAltitude(altitudeText);
   return true;
 }
 
@@ -139,7 +138,7 @@ int ColumnTextSource::ReadCommaList() {
     double distance = 0;
     if (TryStrToFloat(fields[0], distance)) {
       point.distance = distance;
-      ParseAltitude(fields[1], point.altitude);
+      point.altitude = ParseAltitude(fields[1]);
     }
     QString comment;
     if (fields[2].size() > 3) comment = fields[1] + QLatin1Char(' ') + fields[2].mid(1, fields[2].size() - 2);
@@ -164,8 +163,8 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     if (line < 1) return std::nullopt;
     Row row{SplitFields(separators, QLatin1Char('\t'), lines_[line])};
     const QStringList& f = row.fields;
-    if (!TryStrToFloat(f[offset + 1], row.distance) || !ParseAltitude(f[offset + 2], row.altitude) ||
-        !TryStrToFloat(f[offset + 3], row.speed) || !TryStrToFloat(f[offset + 4], row.heartRate) ||
+    row.altitude = ParseAltitude(f[offset + 2]);
+    if (!TryStrToFloat(f[offset + 1], row.distance) || !TryStrToFloat(f[offset + 3], row.speed) || !TryStrToFloat(f[offset + 4], row.heartRate) ||
         !ReadTemperature(f[offset + 5], row.temperature))
       return std::nullopt;
     return row;

@@ -1,6 +1,7 @@
 #include "model/hrm_reader.h"
 
 #include "model/convert.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
@@ -486,8 +487,8 @@ int HrmReader::ReadLapNotes(int index) {
 // Files of version 106 and up: the columns stand in the order heart rate,
 // speed, cadence, altitude, power, each only when its SMode bit is set. A
 // value that is missing (a row cut off by a broken transfer) or no number
-// keeps the previous sample's; the heart rate falls back on the second value,
-// then on 0.
+// keeps the previous sample's, but a height is none then; the heart rate falls
+// back on the second value, then on 0.
 void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
   const TabFields fields(line);
   int column = 1;
@@ -501,8 +502,8 @@ void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
   if (cadenceColumn > 0) values.Cadence = ParseInt(fields[cadenceColumn], number) ? number : previous_.Cadence;
   values.Altitude = 10;
   if (altitudeColumn > 0) {
-    values.Altitude =
-        ParseInt(fields[altitudeColumn], number) ? units_.Altitude(number, altitudeFactor_) : previous_.Altitude;
+    // A height that does not read is none; the import's end fills it.
+    values.Altitude = ParseInt(fields[altitudeColumn], number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
   }
   values.Speed = 0;
   if (speedColumn > 0) values.Speed = ParseInt(fields[speedColumn], number) ? units_.Speed(number) : previous_.Speed;
@@ -510,7 +511,8 @@ void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
 }
 
 // Files before version 106: heart rate, speed and altitude. A value that is
-// no number keeps it and the values after it at the previous sample's.
+// no number keeps it and the values after it at the previous sample's; a
+// height alone that is no number is none.
 void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
   const TabFields fields(line);
   QStringView heartRate = fields[0];
@@ -526,7 +528,7 @@ void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
     previous_.HeartRate = number;
     if (ParseInt(speed, number)) {
       previous_.Speed = units_.Speed(number);
-      if (ParseInt(altitude, number)) previous_.Altitude = units_.Altitude(number, altitudeFactor_);
+      previous_.Altitude = ParseInt(altitude, number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
     }
   }
   values = previous_;

@@ -6,6 +6,7 @@
 #include "model/column_text_readers.h"
 
 #include "model/convert.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/look_ahead_lines.h"
 #include "model/number_utils.h"
@@ -134,8 +135,10 @@ bool IBikeReader::ReadSample(int index, const QString& line) {
   const QStringList fields = IBikeFields(7, line);
   double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0, altitude = 0;
   if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) || !TryStrToFloat(fields[3], distance) ||
-      !TryStrToFloat(fields[4], cadence) || !TryStrToFloat(fields[5], heartRate) || !TryStrToFloat(fields[6], altitude))
+      !TryStrToFloat(fields[4], cadence) || !TryStrToFloat(fields[5], heartRate))
     return false;
+  // A height that does not read is none; the import's end fills it.
+  const bool altitudeRead = TryStrToFloat(fields[6], altitude);
 
   THRMType& buffer = *ImportBuffer;
   const int i = samples_;
@@ -150,7 +153,8 @@ bool IBikeReader::ReadSample(int index, const QString& line) {
       double(startSeconds_ + int64_t(i) * RecordingInfo->Interval));
   buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
   buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
-  buffer.Altitude[i] = convert_.FeetToMetres(altitude);
+  const bool earth = altitudeRead && IsEarthAltitude(convert_.FeetToMetresExact(altitude));
+  buffer.Altitude[i] = earth ? convert_.FeetToMetres(altitude) : kNoAltitude;
   buffer.Temperature[i] = NoTemperature;
   ++samples_;
   return true;

@@ -1,6 +1,7 @@
 #include "model/import_finisher.h"
 
 #include "model/elapsed_seconds.h"
+#include "model/given_altitudes.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -243,6 +244,9 @@ void ClassifyTour(int ascent, int avgHeartRatePercent) {
 
 void TransferImportBuffer(bool rebuild) {
   if (!ImportBuffer || !Recording || !RecordingInfo) return;
+  // A height off the earth, or one the reader could not read, is none: it
+  // takes the heights around it before anything counts it.
+  if (rebuild) FillUnearthlyAltitudes(ImportLast(), *ImportBuffer);
   const THRMType& b = *ImportBuffer;
   TKVQType& r = *Recording;
   THRMGenType& info = *RecordingInfo;

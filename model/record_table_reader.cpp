@@ -6,6 +6,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/given_altitudes.h"
 #include "model/look_ahead_lines.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
@@ -123,7 +124,8 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
     if (TryStrToInt(fields[1], intValue)) heartRate = intValue;
     if (TryStrToFloat(fields[2], floatValue)) speed = floatValue;
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
-    if (TryStrToInt(fields[6], intValue)) altitude = intValue;
+    // A height that does not read is none; the import's end fills it.
+    altitude = TryStrToInt(fields[6], intValue) ? intValue : kNoAltitude;
 
     riddenKm = ridden.Next(
         distance, riddenKm,

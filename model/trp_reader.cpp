@@ -7,6 +7,7 @@
 
 #include "model/column_text_readers.h"
 
+#include "model/given_altitudes.h"
 #include "model/look_ahead_lines.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
@@ -136,7 +137,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
 
     int intValue = 0;
     double floatValue = 0;
-    if (TryStrToInt(fields[3], intValue)) altitude = intValue;
+    // A height that does not read is none; the import's end fills it.
+    altitude = TryStrToInt(fields[3], intValue) ? intValue : kNoAltitude;
     if (TryStrToFloat(fields[5], floatValue)) temperature = floatValue / 10.0;
     int cadence = 0;
     if (!TryStrToInt(fields[7], cadence)) cadence = 0;

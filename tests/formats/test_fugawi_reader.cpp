@@ -389,10 +389,23 @@ TEST_P(FugawiNoGpsBadLine, IsSkipped) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, FugawiNoGpsBadLine,
-                         ::testing::Values("hoch,20100515,101510,11,50", "101,20100515,101510,x,50",
+                         ::testing::Values("101,20100515,101510,x,50",
                                            "101,20100515,101510,11,", "101,20100515,1x1510,11,50",
                                            "101,20100515,10:15,11,50", "", "# later note",
                                            "101;20100515;101510;11;50"));
+
+// A height that does not read is none: the line is a sample, its height on
+// the line between those around it.
+TEST_F(FugawiReaderTest, NoGpsLineWithAHeightThatDoesNotReadIsASample) {
+  const QString file = QStringLiteral(
+      "Felder: Hoehe,Datum,Zeit,Speed,Distanz\n100,20100515,101500,10,0\nhoch,20100515,101510,11,50\n"
+      "102,20100515,101520,12,100\n103,20100515,101530,13,150\n");
+  ASSERT_TRUE(ReadNoGps(file));
+  ASSERT_EQ(LastSample, 3);
+  EXPECT_EQ(Recording->Altitude[1], 101);
+  EXPECT_EQ(Recording->TimeText[1], QStringLiteral("10:15:10"));
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 103);
+}
 
 TEST_F(FugawiReaderTest, NoGpsDurationAcrossMidnightFollowsTheClockRule) {
   const QString file = QStringLiteral(

@@ -13,6 +13,9 @@
 #include <QDate>
 #include <QDir>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <optional>
+#include <vector>
 #include "support/test_paths.h"
 
 namespace {
@@ -121,30 +124,34 @@ TEST_F(KmlReaderTest, CoordinateLines) {
       {"explicit signs",
        {"+009.2500000,+48.5000000,400", "-9.5,-48.75,+500"},
        {{48.5, 9.25, 400}, {-48.75, -9.5, 500}}},
-      {"without altitude the one before repeats",
+      {"without altitude after the last the last holds",
        {"9.25,48.5,400", "9.5,48.75", "9.75,49.0,"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 400}, {49.0, 9.75, 400}}},
-      {"first without altitude is 0", {"9.25,48.5", "9.5,48.75,10"}, {{48.5, 9.25, 0}, {48.75, 9.5, 10}}},
+      {"first without altitude takes the first given", {"9.25,48.5", "9.5,48.75,10"}, {{48.5, 9.25, 10}, {48.75, 9.5, 10}}},
+      {"without altitude between two lies between them",
+       {"9.25,48.5,400", "9.25,48.75", "9.25,49,hoch", "9.25,49.25,600"},
+       {{48.5, 9.25, 400}, {48.75, 9.25, 467}, {49.0, 9.25, 533}, {49.25, 9.25, 600}}},
       {"halves to even", {"9.25,48.5,512.5", "9.5,48.75,513.5"}, {{48.5, 9.25, 512}, {48.75, 9.5, 514}}},
       {"altitude before the closing tag",
        {"9.25,48.5,400", "9.5,48.75,512.3</coordinates>"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 512}}},
-      {"altitude that is no number repeats",
+      {"altitude that is no number after the last takes the last",
        {"9.25,48.5,400", "9.5,48.75,hoch"},
        {{48.5, 9.25, 400}, {48.75, 9.5, 400}}},
-      {"tag without a number gives 0",
+      {"tag without a number is no altitude",
        {"9.25,48.5,400", "9.5,48.75,x</coordinates>"},
-       {{48.5, 9.25, 400}, {48.75, 9.5, 0}}},
+       {{48.5, 9.25, 400}, {48.75, 9.5, 400}}},
       {"four per line read one by one",
        {"9.25,48.5,1 9.5,48.75,2 9.75,49,3 10,49.25,4"},
        {{48.5, 9.25, 1}, {48.75, 9.5, 2}, {49.0, 9.75, 3}, {49.25, 10.0, 4}}},
       {"two per line", {"9.25,48.5,1 9.5,48.75,2"}, {{48.5, 9.25, 1}, {48.75, 9.5, 2}}},
       // Exactly three pieces are one coordinate: the whole line, its third
-      // field the rest of the line (no number, so the altitude before).
+      // field the rest of the line (no number, so no altitude: the one given
+      // before or after).
       {"three per line are one", {"8,47,7", "9.25,48.5,1 9.5,48.75,2 9.75,49,3"}, {{47.0, 8.0, 7}, {48.5, 9.25, 7}}},
-      {"three per line as the first are one at altitude 0",
+      {"three per line as the first are one with the altitude after",
        {"9.25,48.5,1 9.5,48.75,2 9.75,49,3", "8,47,7"},
-       {{48.5, 9.25, 0}, {47.0, 8.0, 7}}},
+       {{48.5, 9.25, 7}, {47.0, 8.0, 7}}},
       {"a blank after each comma", {"9.25, 48.5, 400", "9.5, 48.75, 500"}, {{48.5, 9.25, 400}, {48.75, 9.5, 500}}},
       {"a double blank ends the line",
        {"9.25,48.5,1  9.5,48.75,2 9.75,49,3", "10,49.25,4"},
@@ -423,15 +430,15 @@ TEST_F(KmlReaderTest, Corpus) {
   }
 }
 
-TEST_F(KmlReaderTest, CorpusCoordinatesWithoutAltitudeRepeatTheOneBefore) {
+TEST_F(KmlReaderTest, CorpusCoordinatesWithoutAltitudeTakeTheHeightsAroundThem) {
   SKIP_WITHOUT_CORPUS();
   const QByteArray bytes = ReadAll((TestCorpusDir() + QStringLiteral("/kml/earth-expertgps.kml")));
   ASSERT_TRUE(Import(bytes));
-  // The track, written as in the file, in order: an altitude of 0 is written
-  // without one and repeats the altitude before.
+  // The track, written as in the file, in order: a coordinate written without
+  // an altitude lies between the given ones around it.
   const QList<QByteArray> lines = bytes.split('\n');
   int sample = 0;
-  int previous = 0;
+  std::vector<std::optional<int>> given;
   bool inBlock = false;
   for (QByteArray line : lines) {
     line = line.trimmed();
@@ -443,14 +450,40 @@ TEST_F(KmlReaderTest, CorpusCoordinatesWithoutAltitudeRepeatTheOneBefore) {
     if (!inBlock) continue;
     const QList<QByteArray> fields = line.split(',');
     ASSERT_GE(fields.size(), 2) << line.constData();
-    const int altitude = fields.size() > 2 ? int(Round(fields[2].toDouble())) : previous;
     ASSERT_LT(sample, 110);
-    EXPECT_EQ(Recording->Altitude[sample], altitude) << sample;
+    given.push_back(fields.size() > 2 ? std::optional<int>(int(Round(fields[2].toDouble()))) : std::nullopt);
     EXPECT_NEAR(At(sample).longitude, fields[0].toDouble(), 1e-5) << sample;
-    previous = altitude;
     ++sample;
   }
   EXPECT_EQ(sample, 110);
+  int withoutAltitude = 0;
+  for (int k = 0; k < sample; ++k) {
+    if (given[size_t(k)]) {
+      EXPECT_EQ(Recording->Altitude[k], *given[size_t(k)]) << k;
+      continue;
+    }
+    ++withoutAltitude;
+    // On the line by distance between the given heights around it; the
+    // nearest given one at the ends.
+    int before = k - 1, after = k + 1;
+    while (before >= 0 && !given[size_t(before)]) --before;
+    while (after < sample && !given[size_t(after)]) ++after;
+    ASSERT_TRUE(before >= 0 || after < sample);
+    double expected = 0;
+    if (before < 0) {
+      expected = *given[size_t(after)];
+    } else if (after >= sample) {
+      expected = *given[size_t(before)];
+    } else {
+      const double a = *given[size_t(before)], b = *given[size_t(after)];
+      const double span = Recording->Distance[after] - Recording->Distance[before];
+      const double part = span > 0 ? (Recording->Distance[k] - Recording->Distance[before]) / span
+                                   : double(k - before) / (after - before);
+      expected = a + (b - a) * part;
+    }
+    EXPECT_NEAR(Recording->Altitude[k], expected, 1.0) << k;
+  }
+  EXPECT_GT(withoutAltitude, 0);
   // The first route point follows the track's last.
   EXPECT_NEAR(At(64).latitude, 42.430950, 1e-5);
   EXPECT_NEAR(At(64).longitude, -71.107628, 1e-5);

@@ -297,6 +297,24 @@ TEST_F(SigmaSlfReaderTest, TagsAreMatchedWhateverTheirCase) {
   EXPECT_EQ(ImportBuffer->Altitude[1], -13);
 }
 
+TEST_F(SigmaSlfReaderTest, AHeightOffTheEarthOrUnreadableTakesTheHeightsAroundIt) {
+  QList<Entry> entries = Entries(6);
+  // As long as the same log with every height.
+  ASSERT_TRUE(Read(Log(Header(), entries)));
+  const QString duration = RecordingInfo->Duration;
+  MakeFree();
+  const QByteArray written[] = {"300", "99999", "310", "hoch", "320", "-20000"};
+  for (int i = 0; i < 6; ++i) entries[i].altitude = written[i];
+  ASSERT_TRUE(Read(Log(Header(), entries)));
+  const int filled[] = {300, 305, 310, 315, 320, 320};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(ImportBuffer->Altitude[i], filled[i]) << i;
+  EXPECT_EQ(RecordingInfo->MaxAltitude, 320);
+  EXPECT_EQ(RecordingInfo->MinAltitude, 300);
+  EXPECT_EQ(RecordingInfo->Ascent, 20);
+  EXPECT_EQ(RecordingInfo->Descent, 0);
+  EXPECT_EQ(RecordingInfo->Duration, duration);
+}
+
 TEST_F(SigmaSlfReaderTest, SpeedAndDistance) {
   // With a wheel size the revolutions give the distance: 4 x 2,100 mm.
   QList<Entry> entries = Entries(3);

@@ -136,7 +136,6 @@ TEST_F(SuuntoX6hrReaderTest, ValuesThatAreNoNumberRaiseTheConversionError) {
     QString value;
   } rows[] = {
       {"heart rate", 1, &X6hrSample::heartRate, QStringLiteral("1x0")},
-      {"altitude", 2, &X6hrSample::altitude, QString()},
       {"last clock", 3, &X6hrSample::clock, QStringLiteral("kaputt")},
   };
   for (const auto& row : rows) {
@@ -152,6 +151,19 @@ TEST_F(SuuntoX6hrReaderTest, ValuesThatAreNoNumberRaiseTheConversionError) {
   QStringList noStart = X6hrFile(X6hrSamples(3));
   noStart.removeAt(1);
   EXPECT_THROW(ReadSuuntoX6hr(noStart), GpsConversionError);
+}
+
+TEST_F(SuuntoX6hrReaderTest, AnAltitudeThatIsNoHeightTakesTheHeightsAroundIt) {
+  for (const QString& value : {QString(), QStringLiteral("hoch"), QStringLiteral("99999"), QStringLiteral("-20000")}) {
+    SCOPED_TRACE(value.toStdString());
+    QList<X6hrSample> samples = X6hrSamples(4);
+    samples[2].altitude = value;
+    ASSERT_TRUE(ReadSuuntoX6hr(X6hrFile(samples)));
+    EXPECT_EQ(ImportBuffer->Altitude[2], 502);
+    EXPECT_EQ(RecordingInfo->MaxAltitude, 503);
+    EXPECT_EQ(RecordingInfo->Ascent, 3);
+    MakeFree();
+  }
 }
 
 TEST_F(SuuntoX6hrReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {

@@ -566,7 +566,8 @@ TEST_F(ColumnTextReaders, ColumnTextMode1KeepsThePointBeforeAnUnreadableLine) {
   ASSERT_TRUE(ReadColumnText(lines, 1));
   ASSERT_EQ(ImportLastSample, 5);
   const double distance[] = {0.0, 1.0, 1.0, 2.0, 3.0, 4.0};
-  const int altitude[] = {180, 200, 200, 300, 300, 320};
+  // The unreadable height at 3 km lies between those at 2 and 4 km.
+  const int altitude[] = {180, 200, 200, 300, 310, 320};
   for (int i = 0; i < 6; ++i) {
     SCOPED_TRACE(i);
     EXPECT_DOUBLE_EQ(ImportBuffer->Distance[i], distance[i]);
@@ -830,17 +831,16 @@ class ColumnTextKeptInputs : public ColumnTextReaders {};
 }  // namespace
 
 TEST_F(ColumnTextKeptInputs, HugeAltitudesNeverWrapTheTotals) {
-  const int top = std::numeric_limits<int32_t>::max();
   const struct {
     const char* file;
     quint8 mode;
     int ascent;
     int descent;
   } cases[] = {
-      // 0 m, then -1e11 m (held at the integer limit).
-      {"column-text-huge-altitude-1.txt", 0, 0, top},
-      // 0 m, 3,999,999,999 m (held at the limit), 2 m, 9 m.
-      {"column-text-huge-altitude-2.txt", 1, top, top - 2},
+      // 0 m, then -1e11 m: no height, the last given one holds.
+      {"column-text-huge-altitude-1.txt", 0, 0, 0},
+      // 0 m, 3,999,999,999 m (no height: between its neighbours), 2 m, 9 m.
+      {"column-text-huge-altitude-2.txt", 1, 9, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -323,6 +323,7 @@ TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
 TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
   // Columns heart rate, speed, cadence, altitude: every row but the damaged
   // one is read; a missing or unreadable value keeps the value before.
+  constexpr int kNone = -1;
   const struct {
     const char* name;
     const char* row;
@@ -334,11 +335,14 @@ TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
       {"intact", "150\t300\t90\t420", 150, 30.0, 90, 420},
       {"speed no number", "150\tabc\t90\t420", 150, 25.0, 90, 420},
       {"empty cadence", "150\t300\t\t420", 150, 30.0, 85, 420},
-      {"altitude beyond the integer range", "150\t300\t90\t99999999999", 150, 30.0, 90, 400},
-      {"cut after the speed", "150\t30", 150, 3.0, 85, 400},
-      {"cut in the heart rate", "1", 1, 25.0, 85, 400},
+      // A height that does not read is none (kNone): it lies between the
+      // rows around it, or is the one before in the last row.
+      {"altitude beyond the integer range", "150\t300\t90\t99999999999", 150, 30.0, 90, kNone},
+      {"altitude off the earth", "150\t300\t90\t-20000", 150, 30.0, 90, kNone},
+      {"cut after the speed", "150\t30", 150, 3.0, 85, kNone},
+      {"cut in the heart rate", "1", 1, 25.0, 85, kNone},
       {"heart rate no number", "abc\t150\t90\t420", 150, 15.0, 90, 420},
-      {"row of abc", "abc", 0, 25.0, 85, 400},
+      {"row of abc", "abc", 0, 25.0, 85, kNone},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -354,7 +358,14 @@ TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
       EXPECT_EQ(ImportBuffer->HeartRate[1], c.heartRate);
       EXPECT_DOUBLE_EQ(ImportBuffer->Speed[1], c.speed);
       EXPECT_EQ(ImportBuffer->Cadence[1], c.cadence);
-      EXPECT_EQ(ImportBuffer->Altitude[1], c.altitude);
+      if (c.altitude != kNone) {
+        EXPECT_EQ(ImportBuffer->Altitude[1], c.altitude);
+      } else if (last) {
+        EXPECT_EQ(ImportBuffer->Altitude[1], 400);
+      } else {
+        EXPECT_GE(ImportBuffer->Altitude[1], 400);
+        EXPECT_LE(ImportBuffer->Altitude[1], 410);
+      }
       if (!last) {
         EXPECT_EQ(ImportBuffer->HeartRate[2], 130);
         EXPECT_EQ(ImportBuffer->Altitude[2], 410);
@@ -869,8 +880,11 @@ TEST_F(HrmReaderTest, CorpusFileWithADamagedRowKeepsEveryOtherRow) {
       EXPECT_EQ(ImportBuffer->Altitude[i], altitudes[i]) << i;
       EXPECT_DOUBLE_EQ(ImportBuffer->Speed[i], speeds[i]) << i;
     }
-    // What the damaged row lacks comes from the row before.
-    EXPECT_EQ(ImportBuffer->Altitude[d.row], altitudes[d.row - 1]);
+    // Its height is none: it lies between the rows around it (the last row
+    // takes the one before).
+    const int after = d.row < 293 ? altitudes[d.row + 1] : altitudes[d.row - 1];
+    EXPECT_GE(ImportBuffer->Altitude[d.row], std::min(altitudes[d.row - 1], after));
+    EXPECT_LE(ImportBuffer->Altitude[d.row], std::max(altitudes[d.row - 1], after));
   }
 }
 
@@ -884,7 +898,8 @@ TEST_F(HrmReaderTest, AltitudeAtTheIntegerLimitNeverWrapsTheTotals) {
   EXPECT_GE(RecordingInfo->Descent, 0);
 
   // The same in a well-formed file: falls and climbs across the whole range,
-  // under the hysteresis of a Polar watch (monitor 4) and with none.
+  // under the hysteresis of a Polar watch (monitor 4) and with none. Heights
+  // off the earth are none, and a file of only such has none at all.
   for (const int monitor : {4, 99}) {
     SCOPED_TRACE(monitor);
     MakeFree();
@@ -895,10 +910,10 @@ TEST_F(HrmReaderTest, AltitudeAtTheIntegerLimitNeverWrapsTheTotals) {
                             QStringLiteral("120\t-2147483647"), QStringLiteral("120\t2147483647")};
     Options.DataMode = 3;
     ASSERT_TRUE(ReadHrmFile(file.Lines()));
-    EXPECT_EQ(RecordingInfo->Ascent, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(RecordingInfo->Descent, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(RecordingInfo->MaxAltitude, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(RecordingInfo->MinAltitude, -2147483647);
+    EXPECT_EQ(RecordingInfo->Ascent, 0);
+    EXPECT_EQ(RecordingInfo->Descent, 0);
+    EXPECT_EQ(RecordingInfo->MaxAltitude, 0);
+    EXPECT_EQ(RecordingInfo->MinAltitude, 0);
   }
 }
 

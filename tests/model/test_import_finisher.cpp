@@ -187,9 +187,13 @@ TEST_F(ImportFinisherTest, TotalsStopAtTheirLimitInsteadOfWrapping) {
       Options.DataSourceType = quint8(kind);
       RecordingInfo->MinAltitude = 5000;
       FillAltitudes(c.altitudes);
+      // Built from the import, a height off the earth is none: what is left
+      // is flat.
       TransferImportBuffer(true);
-      EXPECT_EQ(RecordingInfo->Ascent, c.ascent) << kind;
-      EXPECT_EQ(RecordingInfo->Descent, c.descent) << kind;
+      EXPECT_EQ(RecordingInfo->Ascent, 0) << kind;
+      EXPECT_EQ(RecordingInfo->Descent, 0) << kind;
+      // A recount of heights put in afterwards still stops at the limit.
+      FillAltitudes(c.altitudes);
       TransferImportBuffer(false);
       EXPECT_EQ(RecordingInfo->Ascent, c.ascent) << kind;
       EXPECT_EQ(RecordingInfo->Descent, c.descent) << kind;

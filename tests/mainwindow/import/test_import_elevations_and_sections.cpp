@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "counter_ride_files.h"
 #include "formats/gps_given_altitudes.h"
 #include "formats/gpx_writer.h"
 #include "mainwindow/export/gps_export_commands.h"
@@ -22,6 +23,7 @@
 #include "render/gdi_compat.h"
 #include "render/profile_chart.h"
 #include "render/render_context.h"
+#include "support/ride_figures.h"
 #include "tour_store_import_test.h"
 
 #include <QFile>
@@ -303,6 +305,8 @@ TEST_F(ImportElevationsAndSectionsTest, APointWithoutAnElevationTakesTheHeightsA
        sparse},
       {"logger GPX, one line", QStringLiteral("logger3.gpx"), GpxTrack(sparse, Layout::OneLine), sparse},
       {"TCX, an altitude on every fifth point", QStringLiteral("logger.tcx"), TcxActivity(sparse), sparse},
+      {"KML, an altitude on every fifth point", QStringLiteral("logger.kml"), KmlDocument(sparse, {}, {}), sparse,
+       false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -489,6 +493,100 @@ TEST_F(ImportElevationsAndSectionsTest, AHeightOffTheEarthOrUnreadableIsNone) {
     std::cout << "[ figures  ] " << row.name << ": " << labels << " altitude labels\n";
     EXPECT_GE(labels, 2);
     EXPECT_LE(labels, 60);
+  }
+}
+
+// A device's ride of 60 samples 20 s apart at 18 km/h over a hill (400 m up
+// to 480 m and down), written by every reader of a device log, with a height
+// off the earth inside (99999 m), one that does not read, and one off the
+// earth at the last sample (-20000 m; the TUR layout holds neither, so 60000,
+// -1200 and 64000 m there). Each such height is none: the ride shows the
+// heights and the climb of the given ones, lasts as long as the same ride
+// with all its heights, and is stored as shown.
+TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadableIsNone) {
+  using namespace counter_files;
+  using Ride = std::vector<CounterSample>;
+  constexpr int kCount = 60;
+  constexpr int kStepSeconds = 20;
+  constexpr double kKmh = 18.0;
+  const auto hill = [](int i) { return 400 + static_cast<int>(std::lround(80 * std::sin(3.14159265358979 * i / 59))); };
+  struct Reader {
+    const char* name;
+    const char* file;
+    int kind;
+    std::function<QByteArray(const Ride&)> write;
+    const char* inside;      // sample 20
+    const char* unreadable;  // sample 40
+    const char* last;        // sample 59
+  };
+  const Reader readers[] = {
+      {"CM", "tour.txt", ImportKind::CmFile, CmFile, "99999", "hoch", "-20000"},
+      {"HACtronic", "tour.tur", ImportKind::HacTronic, TurFile, "60000", "-1200", "64000"},
+      {"Suunto SDF", "log.sdf", ImportKind::SuuntoSdf, SdfFile, "99999", "hoch", "-20000"},
+      {"Suunto STE", "log.ste", ImportKind::SuuntoSte, SteFile, "99999", "hoch", "-20000"},
+      {"Polar HRM", "ride.hrm", ImportKind::PolarHrm, HrmFile, "99999", "hoch", "-20000"},
+      {"iBike", "ibike.csv", ImportKind::IBikeCsv, [](const Ride& ride) { return IBikeFile(ride, kStepSeconds, kKmh); },
+       "99999", "hoch", "-20000"},
+      {"column text", "export.txt", ImportKind::ColumnText2, ColumnTextFile, "99999", "hoch", "-20000"},
+      {"record table", "tabelle.txt", ImportKind::RecordTable, RecordTableFile, "99999", "hoch", "-20000"},
+      {"TRP", "tour.trp", ImportKind::Trp, TrpFile, "99999", "hoch", "-20000"},
+      {"Fugawi", "fugawi.txt", ImportKind::FugawiNoGps, FugawiFile, "99999", "hoch", "-20000"},
+  };
+  Ride ride;
+  std::vector<FilePoint> given(kCount);  // the heights the wild file gives
+  for (int i = 0; i < kCount; ++i) {
+    ride.push_back({i * kStepSeconds, kKmh * kStepSeconds / 3600 * i, kKmh, QString::number(hill(i))});
+    if (i != 20 && i != 40 && i != kCount - 1) given[size_t(i)].metres = hill(i);
+  }
+  const GivenHeights heights = HeightsOf(given);
+  int stored = 0;
+  for (const Reader& reader : readers) {
+    SCOPED_TRACE(reader.name);
+    // The same ride with all its heights: how long it lasts.
+    MakeFree();
+    ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), reader.write(ride))));
+    const QString duration = RecordingInfo->Duration;
+    const double distance = RecordingInfo->Distance;
+
+    Ride wild = ride;
+    wild[20].height = QLatin1String(reader.inside);
+    wild[40].height = QLatin1String(reader.unreadable);
+    wild[kCount - 1].height = QLatin1String(reader.last);
+    MakeFree();
+    // Each reader's row is checked whatever the rows before it showed.
+    if (!ImportFile(Write(QLatin1String(reader.file), reader.write(wild)))) {
+      ADD_FAILURE() << Messages().join(QLatin1Char('|')).toStdString();
+      continue;
+    }
+    EXPECT_EQ(lastKind_, reader.kind);
+    EXPECT_EQ(ImportLastSample, kCount - 1);
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    const THRMGenType& info = *RecordingInfo;
+    std::cout << "[ figures  ] " << reader.name << ": " << info.Duration.toStdString() << " (" << duration.toStdString()
+              << " with every height), " << info.MinAltitude << "-" << info.MaxAltitude << " m, up " << info.Ascent
+              << " down " << info.Descent << " (given " << heights.ascent << "/" << heights.descent << ", "
+              << heights.minimum << "-" << heights.maximum << " m)\n";
+    for (int k = 0; k <= ImportLastSample; ++k) {
+      EXPECT_GE(ImportBuffer->Altitude[k], heights.minimum) << k;
+      EXPECT_LE(ImportBuffer->Altitude[k], heights.maximum) << k;
+    }
+    for (int k = 0; k <= LastSample; ++k) {
+      EXPECT_GE(Recording->Altitude[k], heights.minimum) << k;
+      EXPECT_LE(Recording->Altitude[k], heights.maximum) << k;
+    }
+    EXPECT_EQ(info.MinAltitude, heights.minimum);
+    EXPECT_EQ(info.MaxAltitude, heights.maximum);
+    const int climb = ClimbThreshold(Options.DataSourceType);
+    EXPECT_LE(info.Ascent, heights.ascent);
+    EXPECT_GE(info.Ascent, heights.ascent - climb * (heights.turns + 1));
+    EXPECT_LE(info.Descent, heights.descent);
+    EXPECT_GE(info.Descent, heights.descent - climb * (heights.turns + 1));
+    // The whole span, whatever the heights at its end.
+    EXPECT_EQ(info.Duration, duration);
+    EXPECT_GE(RideFigureSeconds(info.Duration), (kCount - 2) * kStepSeconds) << info.Duration.toStdString();
+    EXPECT_NEAR(info.Distance, distance, 1e-9);
+    ExpectRideFiguresAgree(kKmh);
+    ExpectStoredAsShown(++stored);
   }
 }
 

@@ -129,8 +129,12 @@ class TourStoreImportTest : public TrainingCenterImportTest<MainWindowHost> {
     const double averageShown = info.AvgSpeed;
     const double maximum = info.MaxSpeed;
     const QString moving = info.MovingTime;
+    const int ascent = info.Ascent, descent = info.Descent, highest = info.MaxAltitude;
     ShownTourPage shown;
     const QList<TTourRecord> tours = StoreWithUebernehmen(shown);
+    EXPECT_EQ(shown.Ascent, QString::number(ascent));
+    EXPECT_EQ(shown.Descent, QString::number(descent));
+    EXPECT_EQ(shown.MaxAltitude, QString::number(highest));
     EXPECT_EQ(shown.Distance, Shown(distance));
     EXPECT_EQ(shown.AvgSpeed, Shown(averageShown));
     EXPECT_EQ(shown.MaxSpeed, Shown(maximum));
@@ -141,6 +145,9 @@ class TourStoreImportTest : public TrainingCenterImportTest<MainWindowHost> {
     EXPECT_NEAR(tour.AvgSpeed, average, 1e-3);
     EXPECT_NEAR(tour.MaxSpeed, maximum, 0.006);
     EXPECT_LE(tour.AvgSpeed, tour.MaxSpeed + 1e-3);
+    EXPECT_EQ(tour.Ascent, ascent);
+    EXPECT_EQ(tour.Descent, descent);
+    EXPECT_EQ(tour.MaxAltitude, highest);
   }
 
   // A figure as the tour page shows it: two decimals, a decimal comma.

@@ -131,6 +131,20 @@ QString XmlNameText(QStringView raw, XmlEntities entities) {
   return text;
 }
 
+bool XmlNameTextIsEmpty(QStringView raw) {
+  // As XmlNameText walks it: empty when every section and every stretch
+  // between them is.
+  if (!raw.startsWith(kCdataOpen)) return raw.isEmpty();
+  qsizetype from = 0;
+  for (qsizetype open = raw.indexOf(kCdataOpen); open >= 0; open = raw.indexOf(kCdataOpen, from)) {
+    const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
+    if (close < 0) break;
+    if (open > from || close > open + kCdataOpen.size()) return false;
+    from = close + kCdataClose.size();
+  }
+  return from >= raw.size();
+}
+
 bool IsSingleCdataSection(QStringView text) {
   if (!text.startsWith(kCdataOpen) || !text.endsWith(kCdataClose)) return false;
   if (text.size() < kCdataOpen.size() + kCdataClose.size()) return false;  // "<![CDATA[]>" overlaps

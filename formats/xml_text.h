@@ -27,6 +27,9 @@ QString XmlUnescapedText(QStringView text);
 // reads as it did without this.
 enum class XmlEntities { Kept, Decoded };
 QString XmlNameText(QStringView raw, XmlEntities entities);
+// True when that text is empty (either way: an entity gives a character),
+// told without building it.
+bool XmlNameTextIsEmpty(QStringView raw);
 
 // True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no
 // "]]>" inside): it is valid element content already.

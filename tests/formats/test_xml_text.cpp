@@ -51,10 +51,16 @@ TEST(XmlText, NameTextTakesCdataSectionsAsWritten) {
       // Not a section: as it stands.
       {"<![CDATA[offen", "<![CDATA[offen", "<![CDATA[offen"},
       {"<![cdata[a]]>", "<![cdata[a]]>", "<![cdata[a]]>"},
+      {"", "", ""},
+      {"<![CDATA[]]><![CDATA[]]>", "", ""},
+      {"<![CDATA[]]> ", " ", " "},
+      {"<![CDATA[]]><![CDATA[", "<![CDATA[", "<![CDATA["},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Kept), QString::fromUtf8(c.kept)) << c.raw;
     EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Decoded), QString::fromUtf8(c.decoded)) << c.raw;
+    // Told without building the text.
+    EXPECT_EQ(XmlNameTextIsEmpty(QString::fromUtf8(c.raw)), *c.kept == '\0') << c.raw;
   }
 }
 

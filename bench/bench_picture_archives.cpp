@@ -67,16 +67,19 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -322,9 +325,23 @@ struct Figures {
   double seconds = 0;
   qint64 written = -1;
   qint64 peak = 0;
+  int paints = -1;  // the page's progress bar painted during an import
   QString answer;
 };
 std::map<int, Figures> g_figures;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // The hostile archives, after the user's pictures.
 enum class Hostile {
@@ -440,11 +457,19 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
     if ((which < 2 * pictures && which % 2 == 0) || ImportedCase(hostile)) {
-      // "Importieren" on the import page, its open dialog choosing the archive.
+      // "Importieren" on the import page, its open dialog choosing the
+      // archive, with the window on the screen (its repaints are part of the
+      // wait).
       TFormTourenDaten window;
       auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+      if (page) window.ShowPage(TourDbPage::IMEX);
+      window.show();
+      QCoreApplication::processEvents();
+      std::optional<PaintCounter> painted;
+      if (page) painted.emplace(page->ProgressBar2);
       dialogs.open = archive;
       const ImportResult result = page ? page->BImImportClick() : ImportResult();
+      if (painted) figures.paints = painted->paints;
       dialogs.open.clear();
       figures.peak = ResidentBytes(true) - resident;
       figures.accepted = result.Imported;
@@ -515,11 +540,11 @@ int main(int argc, char** argv) {
   AllocateRecordingModel();
   *RecordSetTotals = InitialRecordSetTotals();
   const int result = RunWidgetBenchmarks(argc, argv);
-  std::printf("%-75s %9s %7s %8s %-9s %9s %11s %9s  %s\n", "case", "size MB", "ratio", "pack s", "answer", "seconds",
-              "written MB", "peak+ MB", "message");
+  std::printf("%-75s %9s %7s %8s %-9s %9s %11s %9s %7s  %s\n", "case", "size MB", "ratio", "pack s", "answer",
+              "seconds", "written MB", "peak+ MB", "paints", "message");
   for (const auto& [which, f] : g_figures)
-    std::printf("%-75s %9.1f %7.1f %8.2f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,
+    std::printf("%-75s %9.1f %7.1f %8.2f %-9s %9.2f %11.1f %9.1f %7d  %s\n", f.name.c_str(), double(f.archive) / 1e6,
                 f.ratio, f.packSeconds, f.accepted ? "accepted" : "refused", f.seconds, double(f.written) / 1e6,
-                double(f.peak) / 1e6, f.answer.simplified().left(150).toUtf8().constData());
+                double(f.peak) / 1e6, f.paints, f.answer.simplified().left(150).toUtf8().constData());
   return result;
 }

@@ -49,6 +49,7 @@
 #include "platform/picture_head.h"
 #include "platform/zip_archive.h"
 #include "support/metadata_pictures.h"
+#include "support/picture_record_sets.h"
 #include "support/profile_files.h"
 #include "support/user_folders.h"
 #include "support/user_pictures.h"
@@ -62,7 +63,7 @@
 #include "ui/pictures/archive_viewer.h"
 
 #include "brief_run.h"
-#include "stand_in_tours.h"
+#include "support/stand_in_tours.h"
 #include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
@@ -202,26 +203,10 @@ const RepeatedDeflate& ZeroMetadataStream() {
   return stream;
 }
 
-// A record set of as many tours as pictures, each picture in a stream of
-// its own as a tour's map (and, with previews, the tour's preview too), a
-// profile for each tour and a signature.
+// A record set of as many tours as pictures (support/picture_record_sets.h).
 QString RecordSetOf(const RepeatedDeflate& stream, int pictures, bool previews = false) {
-  TTotType totals = InitialRecordSetTotals();
-  QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0');
-  QList<QByteArray> maps;
-  QList<PlainMember> plain;
-  for (int i = 0; i < (previews ? pictures / 2 : pictures); ++i) {
-    const QString stem = QStringLiteral("T%1").arg(100 + i);
-    set += EncodeTourRecord(StandInTour(stem, totals));
-    maps << "M" + stem.toLatin1() + ".jpg";
-    if (previews) maps << stem.toLatin1() + ".jpg";
-    plain << PlainMember{stem.toLatin1() + ".kvq", Deflated(ProfileText(SmallProfileLines(stem)))};
-  }
-  set.replace(0, EncodeRecordSetHeader(totals).size(), EncodeRecordSetHeader(totals));
-  plain.prepend(PlainMember{"Fremd.dat", set});
-  plain << PlainMember{kSignatureFileName, "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
   const QString path = Scratch().filePath(QStringLiteral("Fremd.zip"));
-  return WriteRepeatedMembersArchive(path, stream, maps, plain) ? path : QString();
+  return WritePictureRecordSet(path, stream, pictures, previews) ? path : QString();
 }
 QString RecordSetOfZeroMetadata() { return RecordSetOf(ZeroMetadataStream(), ZeroMetadataPictures()); }
 
@@ -279,11 +264,7 @@ QString RecordSetOfSixteenZeroMetadata() { return RecordSetOf(ZeroMetadataStream
 // Within the pictures' limits: 6,000 small JPEGs behind a segment of 40 kB
 // of zeros, the map and the preview of 3,000 tours.
 QString RecordSetOfManyPictures() {
-  using namespace user_pictures_detail;
-  const QByteArray photo = Encoded(PhotoImage(8, 6, 5), "JPG", 90);
-  const qsizetype at = AfterFirstSegment(photo);
-  static const RepeatedDeflate stream =
-      DeflateRepeated(photo.left(at) + Segment(0xEB, QByteArray(40000, '\0')) + photo.mid(at), 1);
+  static const RepeatedDeflate stream = DeflateRepeated(SmallJpegBehindZeros(40000), 1);
   return RecordSetOf(stream, BenchSize(6000, 200), true);
 }
 

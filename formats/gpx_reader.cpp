@@ -288,7 +288,7 @@ void GpxReader::TrackHeader(int index) {
   const QString key = GpsTrackKey(raw.Raw);
   // Shown in every window and chart title: no longer than the chooser
   // shows it.
-  info_.TourName = ShownTrackName(XmlNameText(raw.Raw, XmlEntities::Decoded));
+  info_.TourName = ShownTrackName(XmlNameTextStart(raw.Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;

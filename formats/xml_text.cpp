@@ -120,22 +120,8 @@ QString XmlUnescapedText(QStringView text) {
 }
 
 QString XmlNameText(QStringView raw, XmlEntities entities) {
-  const auto outside = [entities](QStringView part) {
-    return entities == XmlEntities::Decoded ? XmlUnescapedText(part) : part.toString();
-  };
-  qsizetype open = raw.indexOf(kCdataOpen);
-  if (open < 0) return outside(raw);
-  QString text;
-  qsizetype from = 0;
-  for (; open >= 0; open = raw.indexOf(kCdataOpen, from)) {
-    const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
-    if (close < 0) break;  // no section: the rest stands as written
-    text += outside(raw.sliced(from, open - from));
-    text += raw.sliced(open + kCdataOpen.size(), close - open - kCdataOpen.size());
-    from = close + kCdataClose.size();
-  }
-  text += outside(raw.sliced(from));
-  return text;
+  // The text is never longer than the name as written.
+  return XmlNameTextStart(raw, entities, raw.size() + 1);
 }
 
 QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars) {
@@ -146,10 +132,13 @@ QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars)
   const auto outside = [&](QStringView part) {
     const qsizetype wanted = chars - text.size();
     if (wanted <= 0) return;
-    const qsizetype taken = entities == XmlEntities::Decoded ? (wanted + 1) * kLongestReference : wanted;
-    if (part.size() > taken) {
-      part = part.first(taken);
-      cut = true;
+    // A stretch no longer than the characters wanted gives no more.
+    if (wanted < part.size()) {
+      const qsizetype taken = entities == XmlEntities::Decoded ? (wanted + 1) * kLongestReference : wanted;
+      if (part.size() > taken) {
+        part = part.first(taken);
+        cut = true;
+      }
     }
     text += entities == XmlEntities::Decoded ? XmlUnescapedText(part) : part.toString();
   };
@@ -160,7 +149,7 @@ QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars)
   for (qsizetype open = raw.indexOf(kCdataOpen); open >= 0 && text.size() < chars;
        open = raw.indexOf(kCdataOpen, from)) {
     const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
-    if (close < 0) break;
+    if (close < 0) break;  // no section: the rest stands as written
     outside(raw.sliced(from, open - from));
     section(raw.sliced(open + kCdataOpen.size(), close - open - kCdataOpen.size()));
     from = close + kCdataClose.size();
@@ -172,17 +161,9 @@ QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars)
 }
 
 bool XmlNameTextIsEmpty(QStringView raw) {
-  // As XmlNameText walks it: empty when every section and every stretch
-  // between them is.
+  // Text before a first section gives a character at once.
   if (!raw.startsWith(kCdataOpen)) return raw.isEmpty();
-  qsizetype from = 0;
-  for (qsizetype open = raw.indexOf(kCdataOpen); open >= 0; open = raw.indexOf(kCdataOpen, from)) {
-    const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
-    if (close < 0) break;
-    if (open > from || close > open + kCdataOpen.size()) return false;
-    from = close + kCdataClose.size();
-  }
-  return from >= raw.size();
+  return XmlNameTextStart(raw, XmlEntities::Kept, 1).isEmpty();
 }
 
 bool IsSingleCdataSection(QStringView text) {

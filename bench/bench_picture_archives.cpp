@@ -49,6 +49,7 @@
 #include "platform/picture_head.h"
 #include "platform/zip_archive.h"
 #include "support/metadata_pictures.h"
+#include "support/picture_record_sets.h"
 #include "support/profile_files.h"
 #include "support/user_folders.h"
 #include "support/user_pictures.h"
@@ -62,21 +63,24 @@
 #include "ui/pictures/archive_viewer.h"
 
 #include "brief_run.h"
-#include "stand_in_tours.h"
+#include "support/stand_in_tours.h"
 #include "widget_bench_main.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace {
@@ -199,26 +203,10 @@ const RepeatedDeflate& ZeroMetadataStream() {
   return stream;
 }
 
-// A record set of as many tours as pictures, each picture in a stream of
-// its own as a tour's map (and, with previews, the tour's preview too), a
-// profile for each tour and a signature.
+// A record set of as many tours as pictures (support/picture_record_sets.h).
 QString RecordSetOf(const RepeatedDeflate& stream, int pictures, bool previews = false) {
-  TTotType totals = InitialRecordSetTotals();
-  QByteArray set = EncodeRecordSetHeader(totals) + QByteArray(120, '\0');
-  QList<QByteArray> maps;
-  QList<PlainMember> plain;
-  for (int i = 0; i < (previews ? pictures / 2 : pictures); ++i) {
-    const QString stem = QStringLiteral("T%1").arg(100 + i);
-    set += EncodeTourRecord(StandInTour(stem, totals));
-    maps << "M" + stem.toLatin1() + ".jpg";
-    if (previews) maps << stem.toLatin1() + ".jpg";
-    plain << PlainMember{stem.toLatin1() + ".kvq", Deflated(ProfileText(SmallProfileLines(stem)))};
-  }
-  set.replace(0, EncodeRecordSetHeader(totals).size(), EncodeRecordSetHeader(totals));
-  plain.prepend(PlainMember{"Fremd.dat", set});
-  plain << PlainMember{kSignatureFileName, "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"};
   const QString path = Scratch().filePath(QStringLiteral("Fremd.zip"));
-  return WriteRepeatedMembersArchive(path, stream, maps, plain) ? path : QString();
+  return WritePictureRecordSet(path, stream, pictures, previews) ? path : QString();
 }
 QString RecordSetOfZeroMetadata() { return RecordSetOf(ZeroMetadataStream(), ZeroMetadataPictures()); }
 
@@ -276,11 +264,7 @@ QString RecordSetOfSixteenZeroMetadata() { return RecordSetOf(ZeroMetadataStream
 // Within the pictures' limits: 6,000 small JPEGs behind a segment of 40 kB
 // of zeros, the map and the preview of 3,000 tours.
 QString RecordSetOfManyPictures() {
-  using namespace user_pictures_detail;
-  const QByteArray photo = Encoded(PhotoImage(8, 6, 5), "JPG", 90);
-  const qsizetype at = AfterFirstSegment(photo);
-  static const RepeatedDeflate stream =
-      DeflateRepeated(photo.left(at) + Segment(0xEB, QByteArray(40000, '\0')) + photo.mid(at), 1);
+  static const RepeatedDeflate stream = DeflateRepeated(SmallJpegBehindZeros(40000), 1);
   return RecordSetOf(stream, BenchSize(6000, 200), true);
 }
 
@@ -322,9 +306,23 @@ struct Figures {
   double seconds = 0;
   qint64 written = -1;
   qint64 peak = 0;
+  int paints = -1;  // the page's progress bar painted during an import
   QString answer;
 };
 std::map<int, Figures> g_figures;
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 // The hostile archives, after the user's pictures.
 enum class Hostile {
@@ -440,11 +438,19 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
     if ((which < 2 * pictures && which % 2 == 0) || ImportedCase(hostile)) {
-      // "Importieren" on the import page, its open dialog choosing the archive.
+      // "Importieren" on the import page, its open dialog choosing the
+      // archive, with the window on the screen (its repaints are part of the
+      // wait).
       TFormTourenDaten window;
       auto* page = dynamic_cast<TImportExportPage*>(window.Page(TourDbPage::IMEX));
+      if (page) window.ShowPage(TourDbPage::IMEX);
+      window.show();
+      QCoreApplication::processEvents();
+      std::optional<PaintCounter> painted;
+      if (page) painted.emplace(page->ProgressBar2);
       dialogs.open = archive;
       const ImportResult result = page ? page->BImImportClick() : ImportResult();
+      if (painted) figures.paints = painted->paints;
       dialogs.open.clear();
       figures.peak = ResidentBytes(true) - resident;
       figures.accepted = result.Imported;
@@ -515,11 +521,11 @@ int main(int argc, char** argv) {
   AllocateRecordingModel();
   *RecordSetTotals = InitialRecordSetTotals();
   const int result = RunWidgetBenchmarks(argc, argv);
-  std::printf("%-75s %9s %7s %8s %-9s %9s %11s %9s  %s\n", "case", "size MB", "ratio", "pack s", "answer", "seconds",
-              "written MB", "peak+ MB", "message");
+  std::printf("%-75s %9s %7s %8s %-9s %9s %11s %9s %7s  %s\n", "case", "size MB", "ratio", "pack s", "answer",
+              "seconds", "written MB", "peak+ MB", "paints", "message");
   for (const auto& [which, f] : g_figures)
-    std::printf("%-75s %9.1f %7.1f %8.2f %-9s %9.2f %11.1f %9.1f  %s\n", f.name.c_str(), double(f.archive) / 1e6,
+    std::printf("%-75s %9.1f %7.1f %8.2f %-9s %9.2f %11.1f %9.1f %7d  %s\n", f.name.c_str(), double(f.archive) / 1e6,
                 f.ratio, f.packSeconds, f.accepted ? "accepted" : "refused", f.seconds, double(f.written) / 1e6,
-                double(f.peak) / 1e6, f.answer.simplified().left(150).toUtf8().constData());
+                double(f.peak) / 1e6, f.paints, f.answer.simplified().left(150).toUtf8().constData());
   return result;
 }

@@ -9,17 +9,25 @@
 //  - genuine: five profiles, each with a photo of a few MB as its snapshot
 //    and a shared background, and two device files of the corpus;
 //  - a GPX tour whose track's name is 40 MB on one line: its answer, read
-//    or refused, costs no more than reading the file.
+//    or refused, costs no more than reading the file; and the same list
+//    played as the presentation plays it, up to the moment its track
+//    chooser shows (the list read, then its tour imported), beside the
+//    member inflated once with nothing done (the yardstick) and with the
+//    process's peak memory at that moment.
 // Figures: the time to the answer, the bytes the process wrote before it
 // (written_MB) and the archive's size (archive_MB). A hostile archive must
 // be refused, write at most ten times its own size and leave nothing in the
 // temporary folder; the genuine one must be read with every tour and photo.
 
+#include "formats/track_chooser_window.h"
+#include "mainwindow/import/import_dispatcher.h"
 #include "mainwindow/presentation/playlist_files.h"
+#include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
 #include "platform/zip_archive.h"
+#include "support/fake_main_window.h"
 #include "support/photos.h"
 #include "support/profile_files.h"
 #include "support/test_images.h"
@@ -27,6 +35,7 @@
 #include "widget_bench_main.h"
 
 #include "brief_run.h"
+#include "process_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -34,11 +43,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <optional>
 
 #ifndef TRAILVEX_CORPUS_DIR
 #define TRAILVEX_CORPUS_DIR ""
@@ -215,6 +226,93 @@ void BM_ReadPlaylist(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadPlaylist)->ArgName("case")->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Questions and messages are answered silently.
+class SilentDialogs : public DialogService {
+ public:
+  void showMessage(DialogKind, const QString&, const QString& text) override { shown << text; }
+  DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
+  bool inputText(const QString&, const QString&, QString&) override { return false; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return {}; }
+  QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
+  QStringList shown;
+};
+
+struct ChooserFigures {
+  double seconds = 0;
+  double inflateSeconds = 0;
+  qint64 peak = 0;
+  QStringList shownTracks;
+};
+std::optional<ChooserFigures> g_chooser;
+
+// The playlist of the long-named track as the presentation plays it: read
+// (unpacked and its tour judged), then its tour imported by the import
+// dispatcher as a presentation loads a tour, until the chooser shows; the
+// chooser is then cancelled.
+void BM_PlaylistToTrackChooser(benchmark::State& state) {
+  const QString archive = LongTrackNameArchive();
+  if (archive.isEmpty()) {
+    state.SkipWithError("the archive could not be written");
+    return;
+  }
+  AllocateRecordingModel();
+  FakeMainWindow window;
+  SilentDialogs dialogs;
+  SetDialogService(&dialogs);
+  const QString temp = Scratch().filePath(QStringLiteral("tmp-chooser"));
+  QDir().mkpath(temp);
+  qputenv("TMPDIR", temp.toUtf8());
+  for (auto _ : state) {
+    ChooserFigures figures;
+    // The yardstick: the member inflated once, nothing kept.
+    {
+      const auto start = std::chrono::steady_clock::now();
+      qint64 bytes = 0;
+      ReadZipMemberStreamed(archive, QStringLiteral("Name.gpx"), [&bytes](const char*, qint64 size) {
+        bytes += size;
+        return true;
+      });
+      figures.inflateSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      benchmark::DoNotOptimize(bytes);
+    }
+    MakeFree();
+    ResetPeak();
+    const auto start = std::chrono::steady_clock::now();
+    bool shown = false;
+    SetTrackChooserHook([&](TFormGPSRo& form) {
+      figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      figures.peak = Resident(true);
+      for (int node = 1; node < form.NodeCount(); ++node) figures.shownTracks << form.NodeText(node);
+      shown = true;
+      form.findChild<QPushButton*>(QStringLiteral("FlatButton2"))->click();
+    });
+    {
+      Playlist list;
+      QString error;
+      if (ReadPlaylist(archive, list, &error) && list.Tours.size() == 1) {
+        Options.ProfilePath = LocatePlaylistTour(list, list.Tours.first());
+        ImportHost host;
+        ImportDispatcher dispatcher(host);
+        dispatcher.Import(false, true, false, false, false, QString());
+      }
+    }
+    SetTrackChooserHook(nullptr);
+    state.SetIterationTime(figures.seconds);
+    state.counters["inflate_s"] = figures.inflateSeconds;
+    state.counters["peak_MB"] = double(figures.peak) / 1e6;
+    g_chooser = figures;
+    // One track, shown by the start of its name.
+    if (!shown || figures.shownTracks.size() != 1 || figures.shownTracks.first().size() > 400) {
+      state.SkipWithError("the track chooser did not show the track by the start of its name");
+      break;
+    }
+  }
+  qunsetenv("TMPDIR");
+  SetDialogService(nullptr);
+  MakeFree();
+}
+BENCHMARK(BM_PlaylistToTrackChooser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -224,5 +322,9 @@ int main(int argc, char** argv) {
                 double(figures.archive) / 1e6, figures.accepted ? "read" : "refused", figures.seconds * 1e3,
                 double(figures.written) / 1e6,
                 figures.error.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + figures.error.section(QStringLiteral("\r\n"), -1) + QLatin1Char(')')));
+  if (g_chooser)
+    std::printf("GPX of a 40 MB track name, played up to its track chooser: %8.1f ms (the member inflated once: %.1f ms), "
+                "peak %.0f MB\n",
+                g_chooser->seconds * 1e3, g_chooser->inflateSeconds * 1e3, double(g_chooser->peak) / 1e6);
   return result;
 }

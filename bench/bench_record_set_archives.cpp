@@ -25,7 +25,7 @@
 #include "tourdb/store/tour_record.h"
 
 #include "brief_run.h"
-#include "stand_in_tours.h"
+#include "support/stand_in_tours.h"
 
 #include <benchmark/benchmark.h>
 #include <zlib.h>

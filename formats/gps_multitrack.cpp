@@ -462,22 +462,28 @@ int32_t GpsRoundedValue(QStringView text, int32_t minimum, int32_t maximum) {
   return RoundHalfAway(value);
 }
 
-NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag) {
+NameSpan NameSpanAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag) {
   const QStringView line = TrimmedLine(lines.at(index));
   if (valueStart >= line.size()) {
     // The start tag ends its line: the value may stand alone on the next,
     // and the end tag on the one after that.
     const QStringView value = TrimmedLine(lines.at(index + 1));
     const bool valueLine = !value.startsWith(u'<') || value.startsWith(u"<![CDATA[");
-    if (valueLine && EqualsLower(TrimmedLine(lines.at(index + 2)), "</name>")) return {value.toString(), 3};
+    if (valueLine && EqualsLower(TrimmedLine(lines.at(index + 2)), "</name>")) return {value, 3};
     return {};
   }
   const qsizetype close = IndexOutsideCdata(line, endTag, valueStart);
   if (close <= valueStart) return {};
-  return {line.sliced(valueStart, close - valueStart).toString(), 1};
+  return {line.sliced(valueStart, close - valueStart), 1};
+}
+
+NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag) {
+  const NameSpan span = NameSpanAt(lines, index, valueStart, endTag);
+  return {span.Raw.toString(), span.Lines};
 }
 
 NameElement GpxTrackName(const GpsLines& lines, int index) { return NameElementAt(lines, index, 6, "</name>"); }
+NameSpan GpxTrackNameSpan(const GpsLines& lines, int index) { return NameSpanAt(lines, index, 6, "</name>"); }
 
 NameElement NameValueAt(const GpsLines& lines, int index) {
   const qsizetype open = TrimmedLine(lines.at(index)).indexOf(u'>');

@@ -173,10 +173,18 @@ struct NameElement {
   int Lines = 1;
 };
 NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag);
+// The same as a view into Lines (valid while Lines holds those lines): a
+// name of megabytes is not copied to be judged or keyed.
+struct NameSpan {
+  QStringView Raw;
+  int Lines = 1;
+};
+NameSpan NameSpanAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag);
 // The name of a GPX track header, line Index starting "<name>": the value
-// up to "</name>". The listing and the reader both take a track's key this
-// way.
+// up to "</name>". The listing and the reader both take a track's key from
+// it (GpsTrackKey).
 NameElement GpxTrackName(const GpsLines& lines, int index);
+NameSpan GpxTrackNameSpan(const GpsLines& lines, int index);
 // The name whose start tag opens line Index, up to the first end tag, as
 // ElementValue takes a value: GPX waypoints, CRS and TCX courses and course
 // points; the listing takes a course's key this way too.

@@ -5,6 +5,8 @@
 #include "model/main_window_services.h"
 #include "model/recording.h"
 
+#include <QCryptographicHash>
+
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -223,10 +225,10 @@ int Listing::Gpx() {
         expectingName = false;
         ++count_;
         // The key is taken as the reader takes the track's name.
-        const NameElement element = nameLine ? GpxTrackName(lines_, i) : NameElement{ElementValue(line).toString()};
-        QString name = element.Raw;
+        const NameSpan element = nameLine ? GpxTrackNameSpan(lines_, i) : NameSpan{ElementValue(line)};
+        QString name = GpsTrackKey(element.Raw);
         // A name that is an empty CDATA section is no name either.
-        const bool nameless = XmlNameText(name, XmlEntities::Kept).isEmpty();
+        const bool nameless = XmlNameTextIsEmpty(element.Raw);
         if (nameless && (element.Lines > 1 || !EqualsLower(LineBelow(lines_, i, 2), "</name>"))) {
           name = QStringLiteral("Track %1").arg(count_, 3, 10, QLatin1Char('0'));
           if (nameLine)
@@ -297,6 +299,15 @@ void SortByLine(QList<GpsTrackEntry>& entries) {
 QString ShownTrackName(const QString& name) {
   if (name.size() <= kMaxShownTrackNameChars) return name;
   return name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
+}
+
+QString GpsTrackKey(QStringView raw) {
+  if (raw.size() <= kMaxWholeTrackKeyChars) return raw.toString();
+  const QByteArray digest = QCryptographicHash::hash(
+      QByteArrayView(reinterpret_cast<const char*>(raw.utf16()), raw.size() * qsizetype(sizeof(char16_t))),
+      QCryptographicHash::Sha1);
+  return raw.first(kMaxShownTrackNameChars + 1).toString() + QStringLiteral("...#") + QString::number(raw.size()) +
+         QLatin1Char(':') + QString::fromLatin1(digest.toHex());
 }
 
 QString GpsTrackEntry::Line() const {

@@ -45,11 +45,21 @@ inline constexpr int kMaxListedTracks = MaxSamples;
 
 // The most of a track's name the listing keeps to show (Field1): a file may
 // name a track with megabytes, which no list can lay out in reasonable
-// time. The key keeps the whole name, as the readers compare it.
+// time. The key tells the whole name apart (GpsTrackKey).
 inline constexpr int kMaxShownTrackNameChars = 255;
 // The name as the chooser shows it: whole up to kMaxShownTrackNameChars,
 // else its start and "...".
 QString ShownTrackName(const QString& name);
+
+// The most of a GPX track's name (as written) its key holds whole.
+inline constexpr int kMaxWholeTrackKeyChars = 4096;
+// The key of a GPX track named Raw (the value as written), which the
+// listing hands the chooser and the reader compares: the name itself up to
+// kMaxWholeTrackKeyChars; a longer one is keyed by its start (more than the
+// chooser shows, so it shows the same), its length and a digest of all of
+// it, so that two names differing anywhere keep two keys and no name is
+// held twice.
+QString GpsTrackKey(QStringView raw);
 
 // Lists the tracks of Lines for RequestedKind (GpsFileKind; other kinds list
 // nothing) into OutList, sorted by their summary lines ignoring case, and

@@ -284,10 +284,11 @@ void GpxReader::TrackHeader(int index) {
   const QString previous = info_.TourName;
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
-  const QString key = GpxTrackName(lines_, index).Raw;
+  const NameSpan raw = GpxTrackNameSpan(lines_, index);
+  const QString key = GpsTrackKey(raw.Raw);
   // Shown in every window and chart title: no longer than the chooser
   // shows it.
-  info_.TourName = ShownTrackName(XmlNameText(key, XmlEntities::Decoded));
+  info_.TourName = ShownTrackName(XmlNameTextStart(raw.Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;

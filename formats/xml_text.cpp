@@ -1,9 +1,14 @@
 #include "formats/xml_text.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr QStringView kCdataOpen = u"<![CDATA[";
 constexpr QStringView kCdataClose = u"]]>";
+// The most characters an entity or character reference takes as written
+// ("&#x10FFFF;" with a leading zero or two: the ";" stands at 12 at most).
+constexpr qsizetype kLongestReference = 13;
 
 bool IsXmlChar(char32_t c) {
   return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
@@ -55,8 +60,10 @@ int DigitValue(QChar c, int base) {
 // anything else, a character XML does not allow included.
 qsizetype AppendCharacterReference(QString& out, QStringView text) {
   if (!text.startsWith(u"&#")) return 0;
-  const qsizetype end = text.indexOf(u';');
-  if (end < 3 || end > 12) return 0;
+  // Looked for within the longest reference only: a text of megabytes with
+  // many "&#" and no ";" is read once, not once for each of them.
+  const qsizetype end = text.first(std::min<qsizetype>(text.size(), kLongestReference)).indexOf(u';');
+  if (end < 3) return 0;
   const bool hex = text[2] == u'x';
   const QStringView digits = text.mid(hex ? 3 : 2, end - (hex ? 3 : 2));
   if (digits.isEmpty()) return 0;
@@ -113,22 +120,50 @@ QString XmlUnescapedText(QStringView text) {
 }
 
 QString XmlNameText(QStringView raw, XmlEntities entities) {
-  const auto outside = [entities](QStringView part) {
-    return entities == XmlEntities::Decoded ? XmlUnescapedText(part) : part.toString();
-  };
-  qsizetype open = raw.indexOf(kCdataOpen);
-  if (open < 0) return outside(raw);
+  // The text is never longer than the name as written.
+  return XmlNameTextStart(raw, entities, raw.size() + 1);
+}
+
+QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars) {
   QString text;
+  bool cut = false;
+  // Of a stretch outside the sections, what gives the characters still
+  // wanted: each entity or reference gives one at least.
+  const auto outside = [&](QStringView part) {
+    const qsizetype wanted = chars - text.size();
+    if (wanted <= 0) return;
+    // A stretch no longer than the characters wanted gives no more.
+    if (wanted < part.size()) {
+      const qsizetype taken = entities == XmlEntities::Decoded ? (wanted + 1) * kLongestReference : wanted;
+      if (part.size() > taken) {
+        part = part.first(taken);
+        cut = true;
+      }
+    }
+    text += entities == XmlEntities::Decoded ? XmlUnescapedText(part) : part.toString();
+  };
+  const auto section = [&](QStringView part) {
+    text += part.first(std::min(part.size(), std::max<qsizetype>(0, chars - text.size())));
+  };
   qsizetype from = 0;
-  for (; open >= 0; open = raw.indexOf(kCdataOpen, from)) {
+  for (qsizetype open = raw.indexOf(kCdataOpen); open >= 0 && text.size() < chars;
+       open = raw.indexOf(kCdataOpen, from)) {
     const qsizetype close = raw.indexOf(kCdataClose, open + kCdataOpen.size());
     if (close < 0) break;  // no section: the rest stands as written
-    text += outside(raw.sliced(from, open - from));
-    text += raw.sliced(open + kCdataOpen.size(), close - open - kCdataOpen.size());
+    outside(raw.sliced(from, open - from));
+    section(raw.sliced(open + kCdataOpen.size(), close - open - kCdataOpen.size()));
     from = close + kCdataClose.size();
   }
-  text += outside(raw.sliced(from));
+  outside(raw.sliced(std::min(from, raw.size())));
+  // A reference cut at the end of what was decoded may read as its text.
+  if (cut || text.size() > chars) text.truncate(std::max<qsizetype>(0, chars));
   return text;
+}
+
+bool XmlNameTextIsEmpty(QStringView raw) {
+  // Text before a first section gives a character at once.
+  if (!raw.startsWith(kCdataOpen)) return raw.isEmpty();
+  return XmlNameTextStart(raw, XmlEntities::Kept, 1).isEmpty();
 }
 
 bool IsSingleCdataSection(QStringView text) {

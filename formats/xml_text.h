@@ -27,6 +27,13 @@ QString XmlUnescapedText(QStringView text);
 // reads as it did without this.
 enum class XmlEntities { Kept, Decoded };
 QString XmlNameText(QStringView raw, XmlEntities entities);
+// The first chars characters of that text (all of it when shorter), read
+// from no more of Raw than they take: a name of megabytes is shown by its
+// start.
+QString XmlNameTextStart(QStringView raw, XmlEntities entities, qsizetype chars);
+// True when that text is empty (either way: an entity gives a character),
+// told without building it.
+bool XmlNameTextIsEmpty(QStringView raw);
 
 // True when Text is exactly one CDATA section ("<![CDATA[" ... "]]>" with no
 // "]]>" inside): it is valid element content already.

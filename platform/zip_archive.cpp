@@ -569,6 +569,9 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
   }
   QString root;
   QStringList madeFolders;
+  // Folders made and found inside the root already: thousands of members of
+  // one folder ask the file system once, not once each.
+  QSet<QString> foldersInside;
   if (!judgeOnly) {
     root = QDir::cleanPath(QDir(folder).absolutePath());
     if (!MakeFolder(root, madeFolders)) {
@@ -700,11 +703,14 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     }
     if (!judgeOnly) {
       const QString parent = QFileInfo(dest).absolutePath();
-      if (!MakeFolder(parent, madeFolders) || !LiesInside(canonicalRoot, parent)) {
-        problems << QStringLiteral("Eintrag übersprungen: ") + name;
-        if (rejected) *rejected << name;
-        note(ZipProblem::UnsafeName);
-        continue;
+      if (!foldersInside.contains(parent)) {
+        if (!MakeFolder(parent, madeFolders) || !LiesInside(canonicalRoot, parent)) {
+          problems << QStringLiteral("Eintrag übersprungen: ") + name;
+          if (rejected) *rejected << name;
+          note(ZipProblem::UnsafeName);
+          continue;
+        }
+        foldersInside.insert(parent);
       }
     }
     // The member's limit, and what is left of the archive's and its kind's.

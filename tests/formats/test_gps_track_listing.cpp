@@ -141,18 +141,32 @@ TEST(TrackListingPcx5, TrackHeadersAfterTheCoordinateLine) {
   EXPECT_EQ(listed.Summary(), (QStringList{"meridian;;meridian;;10", "Zweiter Track;;Zweiter Track;;10"}));
 }
 
-// A name of megabytes is listed to be shown by its start; the key, which
-// the readers compare, stays whole.
-TEST(TrackListingGpx, ANameOfMegabytesIsShownByItsStartAndKeptWholeAsItsKey) {
+// A name of megabytes is listed to be shown by its start. A GPX track's key,
+// which the reader compares, tells the whole name apart without holding it
+// a second time: two names that differ only in their last character keep
+// two keys, each of a few hundred characters that start as the chooser
+// shows them. A PCX5 track keeps its whole name as its key.
+TEST(TrackListingGpx, ANameOfMegabytesIsShownByItsStartAndKeyedByAllOfIt) {
   FakeMainWindow window;
   const QString name = QStringLiteral("Rhein").repeated(300000);
   const QString shown = name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
-  const Listed gpx =
-      List(QStringLiteral("<gpx><trk><name>") + name + QStringLiteral("</name><trkseg></trkseg></trk></gpx>"), 11);
+  const auto track = [](const QString& trackName) {
+    return QStringLiteral("<trk><name>") + trackName + QStringLiteral("</name><trkseg></trkseg></trk>");
+  };
+  const Listed gpx = List(QStringLiteral("<gpx>") + track(name + QLatin1Char('1')) + track(name + QLatin1Char('2')) +
+                              QStringLiteral("</gpx>"),
+                          11);
   // Compared, not printed: a failure would print megabytes.
-  ASSERT_EQ(gpx.entries.size(), 1);
-  EXPECT_TRUE(gpx.entries.first().Field1 == shown) << gpx.entries.first().Field1.size();
-  EXPECT_TRUE(gpx.entries.first().Key == name) << gpx.entries.first().Key.size();
+  ASSERT_EQ(gpx.entries.size(), 2);
+  for (const GpsTrackEntry& entry : gpx.entries) {
+    EXPECT_TRUE(entry.Field1 == shown) << entry.Field1.size();
+    EXPECT_LT(entry.Key.size(), 2 * kMaxShownTrackNameChars);
+    EXPECT_TRUE(ShownTrackName(entry.Key) == shown) << entry.Key.size();
+  }
+  EXPECT_NE(gpx.entries.at(0).Key, gpx.entries.at(1).Key);
+  // A name up to the key's bound is its own key.
+  const QString whole = name.left(kMaxWholeTrackKeyChars);
+  EXPECT_TRUE(GpsTrackKey(whole) == whole);
   const Listed pcx5 =
       List(QStringLiteral("H  SOFTWARE NAME & VERSION\nU  LAT LON DM\nH  TN ") + name + QStringLiteral("\n"), 10, false);
   ASSERT_EQ(pcx5.entries.size(), 1);

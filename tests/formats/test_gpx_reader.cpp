@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QTime>
 
 #include <vector>
@@ -303,6 +305,28 @@ TEST_F(GpxReaderTest, ATrackNamedWithMegabytesIsShownAndNamedByItsStart) {
   EXPECT_TRUE(RecordingInfo->TourName == start) << RecordingInfo->TourName.size();
   EXPECT_TRUE(CommentLines == (QStringList{"GPX Track Import", start})) << CommentLines.value(1).size();
   EXPECT_EQ(LastSample, 2);
+}
+
+// Two tracks whose names of megabytes differ only in their last character
+// (shown alike): each of the two ticked alone reads one of them, the other
+// the other.
+TEST_F(GpxReaderTest, OfTwoTracksNamedWithMegabytesTheTickedOneIsRead) {
+  const QString name = QStringLiteral("Alpen").repeated(400000);
+  QList<double> read;
+  for (int node : {1, 2}) {
+    SetTrackChooserHook([node](TFormGPSRo& form) {
+      form.ToggleTrackCheck(node, false);
+      form.FlatButton1Click();
+    });
+    const QByteArray file = Gpx(Trk(name + QLatin1Char('A'), MeridianPoints({0, 1})) +
+                                Trk(name + QLatin1Char('B'), MeridianPoints({3, 4, 5})));
+    ASSERT_TRUE(Import(file).Loaded) << node;
+    read << RecordingInfo->Distance;
+  }
+  std::sort(read.begin(), read.end());
+  ASSERT_EQ(read.size(), 2);
+  EXPECT_NEAR(read.at(0), 1.0, 1e-6);
+  EXPECT_NEAR(read.at(1), 2.0, 1e-6);
 }
 
 TEST_F(GpxReaderTest, NamelessTracksAreReadUnderTheirListedNames) {

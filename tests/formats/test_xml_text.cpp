@@ -31,6 +31,30 @@ TEST(XmlText, UnescapedTextReadsEntitiesAndCharacterReferencesAsXmlDoes) {
     EXPECT_EQ(XmlUnescapedText(QString::fromUtf8(c.text)), QString::fromUtf8(c.expected)) << c.text;
 }
 
+// The start of a long name's text is the start of all of it, wherever the
+// part read ends: in an entity, a reference (with leading zeros), a section.
+TEST(XmlText, TheStartOfALongNameIsTheStartOfItsText) {
+  const QStringList pieces{QStringLiteral("&amp;"),
+                           QStringLiteral("&#x0000FC;"),
+                           QStringLiteral("&#00000000065;"),
+                           QStringLiteral("<![CDATA[&lt;]]>"),
+                           QStringLiteral("x"),
+                           QStringLiteral("&"),
+                           QStringLiteral("&#"),
+                           QStringLiteral("<![CDATA[]]>")};
+  QString raw;
+  for (int i = 0; i < 3000; ++i) raw += pieces.at((i * 7 + i / 5) % pieces.size());
+  for (const XmlEntities entities : {XmlEntities::Kept, XmlEntities::Decoded}) {
+    const QString whole = XmlNameText(raw, entities);
+    for (qsizetype chars : {0, 1, 7, 13, 255, 256, 1000})
+      EXPECT_EQ(XmlNameTextStart(raw, entities, chars), whole.left(chars)) << chars;
+  }
+  // Many "&#" without a ";": a reference is looked for within its own
+  // length, and none is found.
+  const QString hashes = QStringLiteral("&#").repeated(50000) + QStringLiteral("65;");
+  EXPECT_EQ(XmlUnescapedText(hashes), QStringLiteral("&#").repeated(49999) + QLatin1Char('A'));
+}
+
 // A name's text: a CDATA section as written, the text around it decoded or
 // kept as the reader takes its names.
 TEST(XmlText, NameTextTakesCdataSectionsAsWritten) {
@@ -51,10 +75,23 @@ TEST(XmlText, NameTextTakesCdataSectionsAsWritten) {
       // Not a section: as it stands.
       {"<![CDATA[offen", "<![CDATA[offen", "<![CDATA[offen"},
       {"<![cdata[a]]>", "<![cdata[a]]>", "<![cdata[a]]>"},
+      {"", "", ""},
+      {"<![CDATA[]]><![CDATA[]]>", "", ""},
+      {"<![CDATA[]]> ", " ", " "},
+      {"<![CDATA[]]><![CDATA[", "<![CDATA[", "<![CDATA["},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Kept), QString::fromUtf8(c.kept)) << c.raw;
     EXPECT_EQ(XmlNameText(QString::fromUtf8(c.raw), XmlEntities::Decoded), QString::fromUtf8(c.decoded)) << c.raw;
+    // Told without building the text.
+    EXPECT_EQ(XmlNameTextIsEmpty(QString::fromUtf8(c.raw)), *c.kept == '\0') << c.raw;
+    // Its start, read no further than it needs, is the start of the whole.
+    for (const XmlEntities entities : {XmlEntities::Kept, XmlEntities::Decoded}) {
+      const QString whole = XmlNameText(QString::fromUtf8(c.raw), entities);
+      for (qsizetype chars = 0; chars <= whole.size() + 1; ++chars)
+        EXPECT_EQ(XmlNameTextStart(QString::fromUtf8(c.raw), entities, chars), whole.left(chars))
+            << c.raw << " " << chars;
+    }
   }
 }
 

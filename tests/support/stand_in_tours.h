@@ -1,6 +1,6 @@
 #pragma once
-// A tour of the benchmarks' stand-in record sets: its record, counted in the
-// set's totals.
+// A tour of the stand-in record sets of benchmarks and tests: its record,
+// counted in the set's totals.
 
 #include "model/record_set_totals.h"
 #include "tourdb/store/tour_record.h"

@@ -8,6 +8,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ridden_steps.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 
@@ -303,12 +304,27 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   if (hrFactor) FinishAverages(hrCount);
   RecordingInfo->Distance = b->Distance[last];
   ImportLastSample = last;
-  if (IntervalFromMode()) {
-    if (last >= 1 && b->TimeText[last] == b->TimeText[last - 1]) --ImportLastSample;
-    if (Interval == 2 || Interval == 5 || Interval == 10) {
-      SmoothImportSpeed(Interval);
-      if (Options.ExtendedNetTime) ComputeMovingTime(startSeconds, Interval, moving);
+  if (IntervalFromMode() && last >= 1 && b->TimeText[last] == b->TimeText[last - 1]) --ImportLastSample;
+  // The counter's steps decide where the rider stood, as in every counter
+  // reader: a stretch without count that the next step covers at the ride's
+  // pace was ridden (a stalled count), its distance spread over it. The
+  // speed of a step it spread is its new distance over the full interval.
+  const std::vector<double> counted(b->Distance.begin(), b->Distance.begin() + ImportLastSample + 1);
+  const std::optional<int64_t> ridden = RiddenImportSeconds(ImportLastSample + 1, true);
+  if (ridden) {
+    moving = static_cast<int>(*ridden);
+    RecordingInfo->MaxSpeed = 0;
+    for (int k = 1; k <= ImportLastSample; ++k) {
+      if (b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1])
+        b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / Interval;
+      RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[k]);
     }
+  }
+  if (IntervalFromMode() && (Interval == 2 || Interval == 5 || Interval == 10)) {
+    SmoothImportSpeed(Interval);
+    // The smoothed speeds time a tour only where its counter cannot tell
+    // its stops: they smear a stop's edges into riding.
+    if (Options.ExtendedNetTime && !ridden) ComputeMovingTime(startSeconds, Interval, moving);
   }
   const int duration = lastT - startSeconds;
   RecordingInfo->Duration = FormatHms(duration);

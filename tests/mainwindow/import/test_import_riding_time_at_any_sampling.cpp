@@ -258,6 +258,27 @@ class RidingTimeAtAnySamplingTest : public TourStoreImportTest {
     if (figures.StoredRead) figures.Stored = tours.last();
     return figures;
   }
+  // Takes the image's first tour from the device's memory in the raw-data
+  // window (Enter on its row), shows and stores it.
+  RideFigures ImportCicloImageShowAndStore(const QByteArray& image) {
+    const QString file = Write(QStringLiteral("memory.dat"), image);
+    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
+    EXPECT_NE(decoder, nullptr);
+    if (!decoder) return {};
+    decoder->FileName = file;
+    decoder->ScanTours();
+    MakeFree();
+    Options.RecordingLoaded = false;
+    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
+    window->LoadRawData(file, *decoder);
+    window->SelectRow(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->ListView1, &enter);
+    window->Close();
+    EXPECT_GT(ImportLastSample, 1);
+    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
+    return ShowAndStore();
+  }
 };
 
 // The seconds of the steps that reached a point the rider did not stand at.
@@ -333,11 +354,14 @@ std::vector<RideCase> ShortStopCases() {
 // for 20 s at 1-s samples, then catches up, ridden throughout. And a PCX5
 // track log through a tunnel and with twenty 9-s stops.
 std::vector<RideCase> CounterReaderCases() {
-  const std::pair<Written, const char*> readers[] = {
-      {Written::Tur, "HACtronic TUR"},  {Written::Trp, "TRP"},
-      {Written::Cm, "CM"},              {Written::SuuntoSdf, "Suunto SDF"},
-      {Written::SuuntoSte, "Suunto STE"}, {Written::FugawiWithoutGps, "Fugawi without GPS"},
-      {Written::ColumnText, "column text"}, {Written::RecordTable, "record table"}};
+  const std::pair<Written, const char*> readers[] = {{Written::Tur, "HACtronic TUR"},
+                                                     {Written::Trp, "TRP"},
+                                                     {Written::Cm, "CM"},
+                                                     {Written::SuuntoSdf, "Suunto SDF"},
+                                                     {Written::SuuntoSte, "Suunto STE"},
+                                                     {Written::FugawiWithoutGps, "Fugawi without GPS"},
+                                                     {Written::ColumnText, "column text"},
+                                                     {Written::RecordTable, "record table"}};
   constexpr double kKmh = 36;
   std::vector<RideCase> cases;
   for (const auto& [written, reader] : readers) {
@@ -594,22 +618,7 @@ TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {
     TextImage image;
     SetHac4Header(image);
     AddTextTour(image, TourLayout{.Header = 20, .EndByte = endSeconds});
-    const QString file = Write(QStringLiteral("memory.dat"), image.Bytes());
-    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
-    ASSERT_NE(decoder, nullptr);
-    decoder->FileName = file;
-    decoder->ScanTours();
-    MakeFree();
-    Options.RecordingLoaded = false;
-    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
-    window->LoadRawData(file, *decoder);
-    window->SelectRow(0);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->ListView1, &enter);
-    window->Close();
-    ASSERT_GT(ImportLastSample, 1);
-    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
-    const RideFigures figures = ShowAndStore();
+    const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());
     ExpectRideFiguresAgree(figures);
     // Nine full records of 120 s and the seconds of the last; every sample
     // begun holds its 100 m.
@@ -624,6 +633,41 @@ TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {
     // last sample's 100 m fall into the few seconds the riding time keeps
     // of it.
     EXPECT_NEAR(figures.MaxSpeed, std::max(18.0, distance * 3600 / duration), 1e-3);
+  }
+}
+
+TEST_F(RidingTimeAtAnySamplingTest, ACiclosportCounterThatHeldOnRidesItsStretchAndAStopStands) {
+  // The same 18-km/h tour (10 units of 10 m a 20-s sample), ending 59 s
+  // into its last record: once the counter holds for three samples and catches up
+  // their 300 m with the next (a stalled count, the rider rode on), once
+  // it holds for three samples and goes on with an ordinary step (a stop).
+  using namespace ciclo_fixture;
+  struct Case {
+    const char* name;
+    int stepAfterHold;  // units of 10 m
+    int standingSeconds;
+  };
+  for (const Case& c : {Case{"held, then caught up", 40, 0}, Case{"a stop of a minute", 10, 60}}) {
+    SCOPED_TRACE(c.name);
+    TextImage image;
+    SetHac4Header(image);
+    const TourLayout layout{.Header = 20, .EndByte = 59};
+    AddTextTour(image, layout);
+    // The last three samples of the third data record, and the first of
+    // the fourth.
+    for (int w = 5; w < 8; ++w) image.Set(TextRing(layout.Header + 3), w, 0);
+    image.Set(TextRing(layout.Header + 4), 2, c.stepAfterHold);
+    const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());
+    ExpectRideFiguresAgree(figures);
+    const int duration = 9 * 120 + 59;
+    const double distance = c.standingSeconds > 0 ? 5.4 : 5.7;
+    EXPECT_EQ(figures.Duration, FormatHms(duration));
+    EXPECT_EQ(figures.MovingTime, FormatHms(duration - c.standingSeconds));
+    EXPECT_NEAR(figures.Distance, distance, 1e-6);
+    // The catch-up's distance lies over the stretch: no step above the
+    // ride's (the net average, a little above 18 where the end cuts the last
+    // sample, is the most).
+    EXPECT_LT(figures.MaxSpeed, 18.1);
   }
 }
 

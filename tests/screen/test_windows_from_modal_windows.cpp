@@ -723,10 +723,13 @@ class PointEditorClosingOnScreenTest : public EmptyRecordingTest, public ::testi
     ElevationSettings.SrtmUrl = QStringLiteral("http://127.0.0.1/");
     ElevationSettings.UserName = QStringLiteral("kunde");
     SetElevationLookup(&elevations_);
+    // The program's windows, installed once for the whole run, keep their
+    // extensions: this test's stand in for them only while it runs.
+    installedExtensions_ = &EditorExtensions();
     SetEditorExtensions(&online_);
   }
   void TearDown() override {
-    SetEditorExtensions(nullptr);
+    SetEditorExtensions(installedExtensions_);
     SetElevationLookup(nullptr);
     ElevationSettings = savedElevation_;
     GPSCoordList.Clear();
@@ -736,6 +739,7 @@ class PointEditorClosingOnScreenTest : public EmptyRecordingTest, public ::testi
 
   CountingElevations elevations_;
   OnlinePointCommands online_;
+  PointEditorExtensions* installedExtensions_ = nullptr;
   TElevationSettings savedElevation_;
 
   TemporaryHome home_;

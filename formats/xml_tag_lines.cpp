@@ -250,7 +250,7 @@ void XmlTagLineProducer::DropText(qsizetype count) {
 }
 
 void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, qsizetype scan) {
-  if (line) {
+  if (line && !HandOutHead(line, end)) {
     if (start_ == 0 && end >= kMoveLineChars) {
       // A long line leaves as the buffer itself: it is never held twice.
       QString rest = text_.mid(next);
@@ -266,6 +266,49 @@ void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, 
   }
   start_ = next;
   scan_ = scan;
+}
+
+namespace {
+
+qsizetype LeadingBlanks(QStringView text) {
+  qsizetype blanks = 0;
+  while (blanks < text.size() && text[blanks].unicode() <= u' ') ++blanks;
+  return blanks;
+}
+
+}  // namespace
+
+void XmlTagLineProducer::KeepHeadOfLongLine() {
+  // The rest of the line so far is text_[0, scan_).
+  if (scan_ > options_.LineHeadChars) longLine_ = true;
+  if (!longLine_) return;
+  const qsizetype blanks = LeadingBlanks(QStringView(text_).first(scan_));
+  if (scan_ - blanks < options_.LineHeadChars) {
+    // Leading blanks go as they come (but for the last, which the scanner
+    // may still look at).
+    if (blanks > 1) {
+      DropText(blanks - 1);
+      scan_ -= blanks - 1;
+    }
+    return;
+  }
+  head_ = text_.mid(blanks, options_.LineHeadChars);
+  cutting_ = true;
+}
+
+bool XmlTagLineProducer::HandOutHead(QString* line, qsizetype end) {
+  if (options_.LineHeadChars <= 0) return false;
+  const QStringView rest = QStringView(text_).sliced(start_, end - start_);
+  if (cutting_) {
+    *line = std::move(head_);
+  } else if (longLine_ || rest.size() > options_.LineHeadChars) {
+    *line = rest.sliced(LeadingBlanks(rest)).left(options_.LineHeadChars).toString();
+  } else {
+    return false;
+  }
+  head_ = QString();
+  cutting_ = longLine_ = false;
+  return true;
 }
 
 bool XmlTagLineProducer::Advance(QString* line) {
@@ -292,9 +335,11 @@ bool XmlTagLineProducer::Advance(QString* line) {
       DropText(start_);
       scan_ -= start_;
       start_ = 0;
-      if (!line && scan_ > 1) {
-        // Counting only: of the line scanned so far, the last character
-        // tells all that is still needed (a ">" before a "<").
+      if (line && !cutting_ && options_.LineHeadChars > 0) KeepHeadOfLongLine();
+      if ((!line || cutting_) && scan_ > 1) {
+        // Counting only, or the line's start taken already: of the line
+        // scanned so far, the last character tells all that is still needed
+        // (a ">" before a "<").
         DropText(scan_ - 1);
         scan_ = 1;
       }
@@ -309,7 +354,7 @@ bool XmlTagLineProducer::Advance(QString* line) {
       start_ = scan_ = 0;
       return false;
     }
-    if (line) *line = start_ == 0 ? std::move(text_) : text_.mid(start_);
+    if (line && !HandOutHead(line, text_.size())) *line = start_ == 0 ? std::move(text_) : text_.mid(start_);
     text_ = QString();
     start_ = scan_ = 0;
     lastLineEnded_ = false;

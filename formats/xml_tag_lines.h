@@ -33,6 +33,11 @@ struct XmlTagLineOptions {
   bool Cp1252 = false;
   // The bytes read at a time (tests and the fuzzer make it small).
   qint64 PieceBytes = 256 * 1024;
+  // When above 0, a line longer than this is handed out as its start only:
+  // its leading blanks (characters up to the space) left out, then this many
+  // characters. For a caller that looks at no more than the first tags of a
+  // line: the rest of such a line is passed over, never built.
+  qsizetype LineHeadChars = 0;
 };
 
 // What one pass over a document learnt of its CDATA sections, for the
@@ -81,6 +86,13 @@ class XmlTagLineProducer : public LineProducer {
   TagLineScanner::SectionEnd FindSectionEnd(qint64 from);
   // Drops the first Count characters of text_.
   void DropText(qsizetype count);
+  // With options_.LineHeadChars: once the line scanned so far is longer
+  // than that, drops its leading blanks as they come and takes its start
+  // into head_ when there is enough of it.
+  void KeepHeadOfLongLine();
+  // The line ending at End (in text_) as its start into Line, when it is
+  // longer than options_.LineHeadChars; false (Line untouched) otherwise.
+  bool HandOutHead(QString* line, qsizetype end);
 
   XmlTagLineOptions options_;
   QFile file_;
@@ -107,6 +119,11 @@ class XmlTagLineProducer : public LineProducer {
   bool textEnded_ = false;
   std::unique_ptr<XmlTagLineProducer> ahead_;  // the second reader
   std::shared_ptr<XmlSectionEnds> sections_;
+  // The start of the current line once it is known to be longer than
+  // options_.LineHeadChars; the rest of it is dropped as it is scanned.
+  QString head_;
+  bool cutting_ = false;
+  bool longLine_ = false;  // the current line is longer than LineHeadChars
 };
 
 // The lines of the document at path through XmlTagLineProducer, counted as

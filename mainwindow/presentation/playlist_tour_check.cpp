@@ -86,6 +86,9 @@ bool HoldsZeroByte(const QString& path) {
 // route) otherwise.
 bool NeedsATrack(const ImportKindRow& row) { return row.NeedsChosenTrack || row.Kind == ImportKind::Gpx; }
 
+// What of a GPX line the count of its tracks needs, and more.
+constexpr qsizetype kGpxCheckLineHeadChars = 4096;
+
 }  // namespace
 
 ZipHeadVerdict PlaylistTourHeadVerdict(const QString& name, const QByteArray& head) {
@@ -140,8 +143,12 @@ QString PlaylistTourRefusal(const QString& name, const QString& path) {
   if (IsXmlImportKind(kind)) {
     if (HoldsZeroByte(path)) return NotReadable(name);
     ImportLines::Count count = ImportLines::Count::Complete;
-    GpsLines lines(XmlTagLinesOfFile(path, kImportTextLimit, std::numeric_limits<int>::max() - 1,
-                                     XmlTagLineOptions{}, &count));
+    XmlTagLineOptions options;
+    // A GPX file's tracks are counted by the first tags of its lines alone:
+    // a long line (a name of megabytes) is passed over rather than built
+    // here as well as by the import that follows.
+    if (row->Kind == ImportKind::Gpx) options.LineHeadChars = kGpxCheckLineHeadChars;
+    GpsLines lines(XmlTagLinesOfFile(path, kImportTextLimit, std::numeric_limits<int>::max() - 1, options, &count));
     if (count != ImportLines::Count::Complete) return NotReadable(name);
     if (NeedsATrack(*row)) {
       QList<GpsTrackEntry> tracks;

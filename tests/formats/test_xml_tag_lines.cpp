@@ -444,4 +444,41 @@ TEST(XmlTagLines, EditsOfStreamedLinesReadAsEditsOfTheList) {
   EXPECT_EQ(streamed.size(), expected.size());
 }
 
+// Asked for the heads of long lines, the lines are those of the whole text,
+// but a line longer than the head is its start after its leading blanks:
+// wherever the pieces cut it (blanks of a line dropped as they come, a head
+// taken across pieces, a section with "><" inside, characters of four
+// bytes), and the lines are counted as they are without heads.
+TEST(XmlTagLines, ALongLineIsHandedOutAsItsStartWherePiecesFall) {
+  const QByteArray document =
+      "<gpx>\r\n<trk><name>Rhein und Main am Abend</name>\r\n            \t <trkseg>\r\n"
+      "                        \r\n   <a>\xF0\x9F\x9A\xB2\xF0\x9F\x9A\xB2\xF0\x9F\x9A\xB2</a>"
+      "<desc><![CDATA[x><y><z]]></desc><b>12345678</b><c>1234567</c>\r\n  <d/>";
+  const QStringList whole = GpsLines::FromXmlBytes(document).toStringList();
+  for (const qsizetype head : {1, 5, 8, 12}) {
+    SCOPED_TRACE(head);
+    QStringList expected;
+    for (const QString& line : whole) {
+      if (line.size() <= head) {
+        expected << line;
+        continue;
+      }
+      qsizetype blanks = 0;
+      while (blanks < line.size() && line[blanks].unicode() <= u' ') ++blanks;
+      expected << line.mid(blanks, head);
+    }
+    ASSERT_NE(expected, whole);
+    for (int size = 1; size <= 12; ++size) {
+      SCOPED_TRACE(size);
+      XmlTagLineOptions options;
+      options.PieceBytes = size;
+      options.LineHeadChars = head;
+      ImportLines::Count count = ImportLines::Count::Unreadable;
+      const ImportLines lines = XmlTagLinesOfBytes(document, 1 << 30, options, &count);
+      EXPECT_EQ(count, ImportLines::Count::Complete);
+      EXPECT_EQ(Lines(lines), expected);
+    }
+  }
+}
+
 }  // namespace

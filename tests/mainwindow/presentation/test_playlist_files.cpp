@@ -464,6 +464,51 @@ TEST_F(PlaylistFilesTest, ToursTheImportWouldRefuseAreRefusedBeforeTheRestIsUnpa
     qputenv("TMPDIR", savedTmp);
 }
 
+// GPX tours whose lines are long (a name, blanks before a tag, a text, a
+// tag of many blanks) are judged by their tracks as the import lists them
+// from the whole lines: accepted with a track, refused without one.
+TEST_F(PlaylistFilesTest, GpxToursOfLongLinesAreJudgedByTheirTracks) {
+  const QString archive = Path(QStringLiteral("lang.hcp"));
+  const QByteArray head = "<?xml version=\"1.0\"?>\r\n<gpx version=\"1.1\">\r\n";
+  const QByteArray points =
+      "<trkseg><trkpt lat=\"48.1\" lon=\"11.5\"><time>2024-05-07T06:00:00Z</time></trkpt>"
+      "<trkpt lat=\"48.2\" lon=\"11.6\"><time>2024-05-07T06:01:00Z</time></trkpt></trkseg></trk>\r\n</gpx>\r\n";
+  const QByteArray letters(100000, 'N');
+  const QByteArray blanks(100000, ' ');
+  struct Case {
+    const char* what;
+    QByteArray document;
+    bool accepted;
+  };
+  const QList<Case> cases = {
+      {"a name of 100,000 letters", head + "<trk><name>" + letters + "</name>" + points, true},
+      {"a name section of 100,000 letters", head + "<trk><name><![CDATA[" + letters + "]]></name>" + points, true},
+      {"100,000 blanks before the track", head + blanks + "<trk><name>Rund</name>" + points, true},
+      {"a line of 100,000 blanks, then the track", head + blanks + "\r\n" + blanks + "<trk>" + points, true},
+      {"a route after a long description",
+       head + "<metadata><desc>" + letters + "</desc></metadata><rte><name>R</name><rtept lat=\"48.1\" lon=\"11.5\"/>"
+              "</rte>\r\n</gpx>\r\n",
+       true},
+      {"a description of 100,000 letters, no track",
+       head + "<wpt lat=\"48.1\" lon=\"11.5\"><desc>&lt;trk&gt;" + letters + "</desc></wpt></gpx>\r\n", false},
+      {"a track tag of 100,000 blanks", head + "<trk" + blanks + "><name>Rund</name>" + points, false},
+  };
+  const QByteArray header = "HWP$100\r\n$Title: \r\n$Author: \r\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(CreateZipArchive(archive,
+                                 {ZipSource{QStringLiteral("Manifest.txt"), QString(), header + "D:\\Touren\\Lang.gpx\r\n"},
+                                  ZipSource{QStringLiteral("Lang.gpx"), QString(), c.document}},
+                                 6));
+    Playlist list;
+    QString error;
+    EXPECT_EQ(ReadPlaylist(archive, list, &error), c.accepted) << error.toStdString();
+    if (!c.accepted)
+      EXPECT_EQ(error, QStringLiteral("Abspieldatei kann nicht entpackt werden: ") + archive +
+                           QStringLiteral("\r\nDie Tourdatei 'Lang.gpx' des Archivs enthält keine Trackdaten."));
+  }
+}
+
 // The real files of devices and programs, compiled into a playlist: every
 // one of a kind the import knows comes through the unpacking as it was. (The
 // import knows neither the FIT files nor the Fugawi exports, whose first

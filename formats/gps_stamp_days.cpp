@@ -58,6 +58,10 @@ std::optional<int64_t> GpsStampDays::Span(int first, int last) const {
   const int64_t from = seconds_[static_cast<size_t>(first)];
   const int64_t to = seconds_[static_cast<size_t>(last)];
   if (from == kNone || to == kNone) return std::nullopt;
+  // Dates more than a year apart belong to no one recording (a track log
+  // of many trips, a wrong date); the clock rule times it, and no sample's
+  // seconds leave their range.
+  if (to - from > kLongestDatedSpanSeconds) return std::nullopt;
   // Dates that stay on one day while the clock passes midnight do not
   // explain the clock: where it falls back by more than an hour, the clock
   // rule decides.

@@ -31,8 +31,9 @@ class GpsStampDays {
   double Place(int index, std::optional<int64_t> day, double clockSeconds);
   // Whole seconds from the stamp of sample First to that of sample Last by
   // their dates; none unless every stamp so far carried a date that never
-  // went back, both samples have a stamp, and no stamp between them falls
-  // back by more than an hour (dates that do not explain the clock).
+  // went back, both samples have a stamp, no stamp between them falls back
+  // by more than an hour (dates that do not explain the clock), and the two
+  // lie at most a year apart.
   std::optional<int64_t> Span(int first, int last) const;
   // The running seconds of samples 0..Last by their dated stamps, for
   // GiveSampleDays; none for a sample without a stamp.
@@ -40,6 +41,7 @@ class GpsStampDays {
 
  private:
   static constexpr int64_t kNone = INT64_MIN;
+  static constexpr int64_t kLongestDatedSpanSeconds = int64_t(366) * 24 * 3600;
   std::optional<int64_t> baseDay_;  // the day the running clock starts on
   int64_t lastDay_ = 0;             // the latest date seen, in days from the base day
   bool dated_ = true;

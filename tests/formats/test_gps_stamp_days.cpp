@@ -71,7 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"2026-09-05", 9 * H}, {"2026-09-06", 9 * H}, {"2026-13-07", 9 * H}},
                  {9 * H, 33 * H, 33 * H},
                  std::nullopt},
-        SpanCase{"NoDateAtAll", {{"", 9 * H}, {"", 10 * H}}, {9 * H, 10 * H}, std::nullopt}),
+        SpanCase{"NoDateAtAll", {{"", 9 * H}, {"", 10 * H}}, {9 * H, 10 * H}, std::nullopt},
+        // Dates further apart than a year are no one recording's: the clock
+        // rule times it (a span of decades would not fit the samples'
+        // seconds).
+        SpanCase{"DatesDecadesApart",
+                 {{"1990-01-01", 9 * H}, {"2065-01-01", 10 * H}},
+                 {9 * H, 27394 * 24 * H + 10 * H},
+                 std::nullopt},
+        SpanCase{"AYearOfDays",
+                 {{"2026-01-01", 9 * H}, {"2026-12-31", 9 * H}},
+                 {9 * H, 364 * 24 * H + 9 * H},
+                 int64_t(364 * 24 * H)}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 TEST(StampDays, ASampleWithoutAStampHasNoSpan) {

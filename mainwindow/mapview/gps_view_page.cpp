@@ -4,6 +4,8 @@
 #include "mainwindow/mapview/map_page.h"
 #include "mainwindow/mapview/map_page_loader.h"
 #include "model/options.h"
+#include "platform/dialog_service.h"
+#include "platform/recorded_print.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -14,9 +16,14 @@
 #include <QTimer>
 #include <QWebEngineView>
 
+#include <memory>
+#include <optional>
+
 GpsViewPage::~GpsViewPage() = default;
 
 namespace {
+
+int g_printPatienceMs = 60000;
 
 class WebGpsViewPage final : public GpsViewPage {
  public:
@@ -96,25 +103,66 @@ class WebGpsViewPage final : public GpsViewPage {
     QPrintPreviewDialog dialog(parent);
     const QPointer<QWidget> opener = parent ? parent->window() : nullptr;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, view_, [this, opener](QPrinter* printer) {
-      // The page prints while the preview is being made, before the preview
-      // shows and blocks its opener: the opener takes no input meanwhile
-      // (saving the page from its menu while it printed crashed the printing).
+      // The engine prints from a thread of its own, whenever its page is
+      // ready, into the printer it was given, until it says it has
+      // finished: it gets a printer of its own that keeps the pages and
+      // lives until then, and the preview gets the pages once they are
+      // complete. A print that does not finish in time then touches neither
+      // the preview's printer nor a dialog that has gone.
+      if (enginePrinting_) {
+        TellNothingPrinted(QStringLiteral("Die Karte wird noch für einen vorigen Druck aufbereitet."));
+        return;
+      }
+      // The opener takes no input meanwhile (saving the page from its menu
+      // while it printed crashed the printing).
       const bool enabled = opener && opener->isEnabled();
       if (enabled) opener->setEnabled(false);
       QApplication::setOverrideCursor(Qt::WaitCursor);
+      auto* pages = new RecordedPrint(*printer);
+      auto finished = std::make_shared<std::optional<bool>>();
       QEventLoop loop;
-      QObject::connect(view_, &QWebEngineView::printFinished, &loop, &QEventLoop::quit);
-      QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-      view_->print(printer);
-      loop.exec();
+      const QPointer<QEventLoop> waiting(&loop);
+      enginePrinting_ = true;
+      const auto alive = alive_;
+      QObject::connect(
+          view_, &QWebEngineView::printFinished, view_,
+          [this, alive, pages, finished, waiting](bool ok) {
+            *finished = ok;
+            if (*alive) enginePrinting_ = false;
+            if (waiting) {
+              waiting->quit();
+              return;
+            }
+            delete pages;  // came late: the pages are no one's
+          },
+          Qt::SingleShotConnection);
+      QTimer::singleShot(g_printPatienceMs, &loop, &QEventLoop::quit);
+      QObject::connect(view_, &QObject::destroyed, &loop, &QEventLoop::quit);
+      view_->print(pages);
+      if (!finished->has_value()) loop.exec();
       QApplication::restoreOverrideCursor();
       if (enabled && opener) opener->setEnabled(true);
+      if (!*alive) return;  // the map went while it printed
+      if (!finished->has_value()) {
+        // Left to the engine: freed when it finishes, if ever.
+        TellNothingPrinted(QStringLiteral("Die Karte ließ sich nicht rechtzeitig für den Druck aufbereiten."));
+        return;
+      }
+      if (!**finished || !pages->Replay(*printer))
+        TellNothingPrinted(QStringLiteral("Die Karte ließ sich nicht für den Druck aufbereiten."));
+      delete pages;
     });
     dialog.exec();
   }
 
  private:
+  static void TellNothingPrinted(const QString& why) {
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Drucken"),
+                          QStringLiteral("Es wurde nichts gedruckt: ") + why);
+  }
+
   QPointer<QWebEngineView> view_;
+  bool enginePrinting_ = false;  // the engine has not yet finished a print
   bool loading_ = false;
   bool loaded_ = false;  // the map page is in, its functions defined
   QStringList waiting_;  // calls held until the page has loaded
@@ -122,5 +170,7 @@ class WebGpsViewPage final : public GpsViewPage {
 };
 
 }  // namespace
+
+void SetMapPrintPatienceForTests(int milliseconds) { g_printPatienceMs = milliseconds > 0 ? milliseconds : 60000; }
 
 std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent) { return std::make_unique<WebGpsViewPage>(parent); }

@@ -39,5 +39,9 @@ class GpsViewPage {
   virtual void PrintPreview(QWidget* parent) = 0;
 };
 
+// How long the web map's print may take before the preview goes on without
+// it (tests shorten it; 0 gives the default back).
+void SetMapPrintPatienceForTests(int milliseconds);
+
 // The QWebEngineView page, created as a child of Parent.
 std::unique_ptr<GpsViewPage> CreateWebGpsViewPage(QWidget* parent);

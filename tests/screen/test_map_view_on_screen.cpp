@@ -8,10 +8,12 @@
 #include "user_steps.h"
 
 #include "mainwindow/mapview/form_gps_view.h"
+#include "mainwindow/mapview/gps_view_page.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 #include "render/geo_data.h"
 #include "render/render_context.h"
@@ -32,7 +34,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -347,6 +351,95 @@ TEST_F(MapViewOnScreenTest, TheMapViewTakesNoInputWhileItsMapIsPrintedIntoThePre
   // Afterwards the view is the user's again.
   EXPECT_TRUE(view.isEnabled());
   EXPECT_TRUE(view.isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+// The web engine prints from a thread of its own, whenever its page is
+// ready. A print that has not finished when the preview stops waiting for
+// it is told as nothing printed, and when it comes, after the preview and
+// the map view have gone, it touches neither (it crashed the program). The
+// next print then shows its pages.
+TEST_F(MapViewOnScreenTest, AMapPrintThatComesTooLateTouchesNothingAndTheNextPrintShowsItsPages) {
+  SetDialogService(WidgetDialogService());
+  const auto dialogs = qScopeGuard([] { SetDialogService(nullptr); });
+  const auto preview = [] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(window)) return dialog;
+    return static_cast<QPrintPreviewDialog*>(nullptr);
+  };
+  const auto message = [] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
+    return static_cast<QMessageBox*>(nullptr);
+  };
+  // Prints the map from the "Screenshot" menu; returns the texts of the
+  // messages shown and the pages the preview showed.
+  const auto print = [&](TFormGPSV& view, QStringList& told) {
+    int shownPages = -1;
+    bool done = false;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+      if (QMenu* menu = ShownMenu()) {
+        for (QAction* action : menu->actions())
+          if (action->text() == QStringLiteral("Drucken...")) {
+            const QPoint at = menu->actionGeometry(action).center();
+            QTimer::singleShot(0, [menu, at] { screen::UserClick(menu, Qt::LeftButton, at); });
+          }
+        return;
+      }
+      if (QMessageBox* box = message(); box && screen::Exposed(box)) {
+        told << box->text();
+        QTimer::singleShot(0, [box] { screen::UserKey(box, Qt::Key_Escape); });
+        return;
+      }
+      if (QPrintPreviewDialog* dialog = preview(); dialog && dialog->isVisible() && screen::Exposed(dialog)) {
+        if (shownPages < 0) {
+          auto* pages = dialog->findChild<QPrintPreviewWidget*>();
+          shownPages = pages ? pages->pageCount() : 0;
+          QTimer::singleShot(0, [dialog] { screen::UserKey(dialog, Qt::Key_Escape); });
+        }
+        return;
+      }
+      if (shownPages >= 0 && !preview()) done = true;
+    });
+    look.start(5);
+    screen::UserClick(Button(QStringLiteral("&Screenshot")));
+    EXPECT_TRUE(screen::PumpUntil([&] { return done; }));
+    look.stop();
+    return shownPages;
+  };
+  const auto openMap = [&]() -> TFormGPSV& {
+    TFormGPSV& view = Open();
+    view.ShowMapPage();
+    QWebEngineView* web = nullptr;
+    EXPECT_TRUE(screen::PumpUntil([&] {
+      web = view.findChild<QWebEngineView*>();
+      return web && web->isVisible();
+    }));
+    // The map page comes in meanwhile.
+    screen::Pump(2000);
+    return view;
+  };
+
+  {
+    SetMapPrintPatienceForTests(1);
+    const auto patience = qScopeGuard([] { SetMapPrintPatienceForTests(0); });
+    TFormGPSV& view = openMap();
+    QStringList told;
+    EXPECT_EQ(print(view, told), 0);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].startsWith(QStringLiteral("Es wurde nichts gedruckt: "))) << told[0].toStdString();
+    // The engine's late print reaches neither the closed preview nor the
+    // view, closed now too.
+    EXPECT_TRUE(view.isEnabled());
+    view_.reset();
+    screen::Pump(3000);
+  }
+  TFormGPSV& view = openMap();
+  QStringList told;
+  EXPECT_GE(print(view, told), 1);
+  EXPECT_TRUE(told.isEmpty()) << told.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(view.isEnabled());
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 

@@ -29,6 +29,7 @@
 // The walk is bounded by its steps; each action is noted in the walk's log
 // (walk_log.h).
 
+#include "call_stack.h"
 #include "screen_test.h"
 #include "user_steps.h"
 #include "walk_log.h"
@@ -348,7 +349,9 @@ class RandomWalk {
              .arg(forced_.isEmpty() ? QString()
                                     : QStringLiteral("; hidden by the walk, as neither Escape, the window manager's "
                                                      "close, its own button nor reject() closed them: ") +
-                                          forced_.join(QStringLiteral(", "))));
+                                          forced_.join(QStringLiteral(", "))) +
+         // This look runs inside the loop: the calls below it say who started it.
+         QStringLiteral("\n  the calls that run the loop, innermost first:\n") + CallStackHere().join(QLatin1Char('\n')));
     return true;
   }
 

@@ -601,6 +601,9 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
     EXPECT_EQ(walk.Failure().toStdString(), "");
   else
     EXPECT_TRUE(walk.Failure().contains(QString::fromUtf8(check.Failure))) << walk.Failure().toStdString();
+  // A loop nobody can end is named by the calls that run it.
+  if (check.Kind == Trouble::LoopUnderHiddenWindow)
+    EXPECT_TRUE(walk.Failure().contains(QStringLiteral("QEventLoop::exec"))) << walk.Failure().toStdString();
   // Whatever failed, the walk ended its loops and left the main window.
   EXPECT_TRUE(main.isVisible());
   EXPECT_EQ(QThread::currentThread()->loopLevel(), 0);

@@ -1,5 +1,6 @@
 #include "widgets/date_time_edit.h"
 
+#include "widgets/calendar_typing.h"
 #include "widgets/date_box_typing.h"
 
 QString TimeFormatPattern(TimeFormatSet format) {
@@ -17,6 +18,7 @@ TDateTimeEdit::TDateTimeEdit(QWidget* parent) : QDateTimeEdit(parent) {
   setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   setCalendarPopup(true);
   TypeDatesBySection(this);
+  DropUntakenCalendarTypingOnHide(this);
 }
 
 void TDateTimeEdit::SetTimeFormat(TimeFormatSet format) {

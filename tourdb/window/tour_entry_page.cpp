@@ -22,6 +22,7 @@
 #include "tourdb/frame/tour_database_window.h"
 #include "tourdb/store/stored_names.h"
 #include "tourdb/window/tour_storing.h"
+#include "widgets/calendar_typing.h"
 #include "widgets/date_box_typing.h"
 #include "widgets/leading_separator.h"
 #include "widgets/window_pictures.h"
@@ -184,6 +185,7 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   TDatum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
   TDatum->setCalendarPopup(true);
   TypeDatesBySection(TDatum);
+  DropUntakenCalendarTypingOnHide(TDatum);
   TStart = edit("TStart");
   TLength = edit("TLength");
   Edit30 = edit("Edit30");

@@ -18,12 +18,26 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 GpsViewPage::~GpsViewPage() = default;
 
 namespace {
 
 int g_printPatienceMs = 60000;
+
+// Prints the engine has not reported back on: it may still write into them,
+// so they stay until it does, or with a map that went before, until the
+// program ends.
+std::vector<RecordedPrint*>& PendingPrints() {
+  static std::vector<RecordedPrint*> pending;
+  return pending;
+}
+
+void ForgetPrint(RecordedPrint* pages) {
+  std::erase(PendingPrints(), pages);
+  delete pages;
+}
 
 class WebGpsViewPage final : public GpsViewPage {
  public:
@@ -119,6 +133,7 @@ class WebGpsViewPage final : public GpsViewPage {
       if (enabled) opener->setEnabled(false);
       QApplication::setOverrideCursor(Qt::WaitCursor);
       auto* pages = new RecordedPrint(*printer);
+      PendingPrints().push_back(pages);
       auto finished = std::make_shared<std::optional<bool>>();
       QEventLoop loop;
       const QPointer<QEventLoop> waiting(&loop);
@@ -133,7 +148,7 @@ class WebGpsViewPage final : public GpsViewPage {
               waiting->quit();
               return;
             }
-            delete pages;  // came late: the pages are no one's
+            ForgetPrint(pages);  // came late: the pages are no one's
           },
           Qt::SingleShotConnection);
       QTimer::singleShot(g_printPatienceMs, &loop, &QEventLoop::quit);
@@ -142,15 +157,19 @@ class WebGpsViewPage final : public GpsViewPage {
       if (!finished->has_value()) loop.exec();
       QApplication::restoreOverrideCursor();
       if (enabled && opener) opener->setEnabled(true);
-      if (!*alive) return;  // the map went while it printed
+      if (!*alive) {  // the map went while it printed
+        if (finished->has_value()) ForgetPrint(pages);
+        return;
+      }
       if (!finished->has_value()) {
-        // Left to the engine: freed when it finishes, if ever.
+        // Left to the engine: forgotten when it finishes, if ever.
         TellNothingPrinted(QStringLiteral("Die Karte ließ sich nicht rechtzeitig für den Druck aufbereiten."));
+        if (finished->has_value()) ForgetPrint(pages);  // it came while the message showed
         return;
       }
       if (!**finished || !pages->Replay(*printer))
         TellNothingPrinted(QStringLiteral("Die Karte ließ sich nicht für den Druck aufbereiten."));
-      delete pages;
+      ForgetPrint(pages);
     });
     dialog.exec();
   }

@@ -113,6 +113,26 @@ class MapViewOnScreenTest : public screen::ScreenTest {
   }
 
   // The shown pop-up menu, or null.
+  // The map view with its web map shown and loaded; returns the web view.
+  QWebEngineView* OpenWebMap() {
+    TFormGPSV& view = Open();
+    view.ShowMapPage();
+    QWebEngineView* web = nullptr;
+    EXPECT_TRUE(screen::PumpUntil([&] {
+      web = view.findChild<QWebEngineView*>();
+      return web && web->isVisible();
+    }));
+    // The map page comes in meanwhile.
+    screen::Pump(2000);
+    return web;
+  }
+
+  static QPrintPreviewDialog* PrintPreview() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(window)) return dialog;
+    return nullptr;
+  }
+
   static QMenu* ShownMenu() {
     for (QWidget* top : QApplication::topLevelWidgets())
       if (auto* menu = qobject_cast<QMenu*>(top);
@@ -280,21 +300,11 @@ TEST_F(MapViewOnScreenTest, TheClipboardViewerBelowTheWebMapSwitchesItsPlaceInFr
 // preview window shows; the map view takes no input meanwhile. A right click
 // on the map then and "Seite speichern" from its menu crashed the printing.
 TEST_F(MapViewOnScreenTest, TheMapViewTakesNoInputWhileItsMapIsPrintedIntoThePreview) {
-  TFormGPSV& view = Open();
-  view.ShowMapPage();
-  QWebEngineView* web = nullptr;
-  ASSERT_TRUE(screen::PumpUntil([&] {
-    web = view.findChild<QWebEngineView*>();
-    return web && web->isVisible();
-  }));
-  // The map page comes in meanwhile.
-  screen::Pump(2000);
+  QWebEngineView* web = OpenWebMap();
+  ASSERT_NE(web, nullptr);
+  TFormGPSV& view = *view_;
   const QString savePage = web->pageAction(QWebEnginePage::SavePage)->text();
-  const auto preview = [] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(window)) return dialog;
-    return static_cast<QPrintPreviewDialog*>(nullptr);
-  };
+  const auto preview = [] { return PrintPreview(); };
   enum class Step { ChoosePrint, RightClickWhilePrinting, PreviewShown, Closed };
   Step step = Step::ChoosePrint;
   bool clickedWhilePrinting = false, savedWhilePrinting = false, viewEnabledWhilePrinting = true;
@@ -362,11 +372,7 @@ TEST_F(MapViewOnScreenTest, TheMapViewTakesNoInputWhileItsMapIsPrintedIntoThePre
 TEST_F(MapViewOnScreenTest, AMapPrintThatComesTooLateTouchesNothingAndTheNextPrintShowsItsPages) {
   SetDialogService(WidgetDialogService());
   const auto dialogs = qScopeGuard([] { SetDialogService(nullptr); });
-  const auto preview = [] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* dialog = qobject_cast<QPrintPreviewDialog*>(window)) return dialog;
-    return static_cast<QPrintPreviewDialog*>(nullptr);
-  };
+  const auto preview = [] { return PrintPreview(); };
   const auto message = [] {
     for (QWidget* window : QApplication::topLevelWidgets())
       if (auto* box = qobject_cast<QMessageBox*>(window); box && box->isVisible()) return box;
@@ -409,16 +415,8 @@ TEST_F(MapViewOnScreenTest, AMapPrintThatComesTooLateTouchesNothingAndTheNextPri
     return shownPages;
   };
   const auto openMap = [&]() -> TFormGPSV& {
-    TFormGPSV& view = Open();
-    view.ShowMapPage();
-    QWebEngineView* web = nullptr;
-    EXPECT_TRUE(screen::PumpUntil([&] {
-      web = view.findChild<QWebEngineView*>();
-      return web && web->isVisible();
-    }));
-    // The map page comes in meanwhile.
-    screen::Pump(2000);
-    return view;
+    EXPECT_NE(OpenWebMap(), nullptr);
+    return *view_;
   };
 
   {

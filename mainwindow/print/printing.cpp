@@ -20,6 +20,7 @@
 #include <QTabBar>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -27,6 +28,8 @@ namespace {
 constexpr double kCmPerInch = 2.54;
 constexpr int kBandRows = 64;           // rows of the bitmap per band of the image printer
 constexpr double kPlotPageRows = 1450;  // chart rows the paper's height stands for at plot scale 0
+// The most pixels a plotted chart gets: A4 at 1200 dpi has 139 million.
+constexpr double kMostPlotPixels = 150e6;
 
 const QString kTourDatabaseFooter = QStringLiteral("Trailvex – Tourendatenbank");
 
@@ -265,13 +268,19 @@ static void PlotAtPaperSize(TFormTrailvex& form, QPrinter& printer, bool preview
   if (Options.PlotFactor == 0) Options.PlotFactor = pageHeight / kPlotPageRows;
   // No page metrics or a scale that is no size: there is nothing to plot.
   if (!(Options.PlotFactor > 0) || pageWidth <= 0 || pageHeight <= 0) return;
-  if (printer.pageLayout().orientation() == QPageLayout::Landscape) {
-    Options.ChartHeight = ChartSide(pageHeight / Options.PlotFactor);
-    Options.ChartWidth = ChartSide(pageWidth / Options.PlotFactor);
-  } else {
-    Options.ChartHeight = ChartSide(pageWidth / Options.PlotFactor);
-    Options.ChartWidth = ChartSide(pageHeight / Options.PlotFactor);
+  const bool landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+  double width = (landscape ? pageWidth : pageHeight) / Options.PlotFactor;
+  double height = (landscape ? pageHeight : pageWidth) / Options.PlotFactor;
+  // A chart of more pixels than fine paper has printer pixels is no sharper
+  // on it, only slower: the smallest factor on such paper asked for 65535 x
+  // 65535 pixels (17 GB), and the window froze for minutes filling them.
+  if (const double pixels = width * height; pixels > kMostPlotPixels) {
+    const double shrink = std::sqrt(kMostPlotPixels / pixels);
+    width = std::floor(width * shrink);
+    height = std::floor(height * shrink);
   }
+  Options.ChartWidth = ChartSide(width);
+  Options.ChartHeight = ChartSide(height);
   printer.setPageOrientation(QPageLayout::Landscape);
 
   Options.PrintLeft = 1;

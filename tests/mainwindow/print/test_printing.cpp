@@ -560,6 +560,35 @@ TEST_F(PrintingTest, PlotPreviewShowsTheRedrawnChartAndRestoresEverything) {
   EXPECT_FALSE(PlotRunning());
 }
 
+// The plot factor scales the chart to the paper: printer pixels per chart
+// pixel. The smallest factor the settings take (0,1) on fine paper asked for
+// a chart of 65535 x 65535 pixels, which took minutes to fill; a chart gets
+// no more pixels than fine paper has, in the paper's proportions.
+TEST_F(PrintingTest, APlottedChartHasNoMorePixelsThanFinePaper) {
+  form->TabSet1->setCurrentIndex(1);
+  SetPlotScreenSizeSource([] { return QSize(1024, 768); });
+  const double pageWidth = printing->printer_.width();   // portrait A4 at 1200 dpi
+  const double pageHeight = printing->printer_.height();
+  for (const double factor : {0.1, 2.5}) {
+    SCOPED_TRACE(factor);
+    Options.PlotFactor = factor;
+    std::optional<QSize> setting;
+    SetPlotPreviewWindow([&](const QRect&, const QImage&) { setting = QSize(Options.ChartWidth, Options.ChartHeight); });
+    Trigger("Plotpreview1");
+    ASSERT_TRUE(setting.has_value());
+    const double pixels = double(setting->width()) * setting->height();
+    EXPECT_LE(pixels, 150e6);
+    // Landscape on the paper: the chart's width stands for the page's height.
+    EXPECT_NEAR(double(setting->width()) / setting->height(), pageHeight / pageWidth, 0.001);
+    if (pageWidth * pageHeight / (factor * factor) <= 150e6) {
+      EXPECT_EQ(setting->width(), qRound(pageHeight / factor));
+      EXPECT_EQ(setting->height(), qRound(pageWidth / factor));
+    }
+    EXPECT_EQ(Options.ChartWidth, 650);
+    EXPECT_EQ(Options.ChartHeight, 450);
+  }
+}
+
 TEST_F(PrintingTest, PlotShiftsTheSlopeCurveWhenItIsShownAndRestoresAfterAnError) {
   form->TabSet1->setCurrentIndex(1);
   form->CheckCommand(QStringLiteral("Steigprozkurve1"), true);

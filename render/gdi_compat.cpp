@@ -78,8 +78,15 @@ void SetChartResolution(QImage& image) {
   image.setDotsPerMeterY(kDotsPerMeter96);
 }
 
+bool ChartImageFits(int width, int height) {
+  // A chart side may be up to 65535 pixels, but both at once would be 17 GB
+  // that take minutes to fill; a picture of 1 GB is the most a chart gets.
+  constexpr double kMostChartPixels = double(1 << 28);
+  return double(width) * double(height) <= kMostChartPixels;
+}
+
 QImage NewChartImage(int width, int height) {
-  if (width <= 0 || height <= 0) return QImage();
+  if (width <= 0 || height <= 0 || !ChartImageFits(width, height)) return QImage();
   QImage image(width, height, QImage::Format_RGB32);
   if (image.isNull()) return image;
   image.fill(Qt::white);
@@ -94,7 +101,7 @@ void ResetChartImage(QImage& image, int width, int height) {
     SetChartResolution(image);
     return;
   }
-  if (width <= 0 || height <= 0) {
+  if (width <= 0 || height <= 0 || !ChartImageFits(width, height)) {
     image = QImage();
     return;
   }

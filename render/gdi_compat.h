@@ -67,8 +67,10 @@ enum class PenMode { Copy, Xor, NotXor };
 int MulDiv(int a, int b, int c);
 
 // Chart pictures: Format_RGB32 at 96 dots per inch, filled white. A size of 0
-// or less gives a null picture.
+// or less, or one of more pixels than ChartImageFits allows, gives a null
+// picture (as a failed allocation does).
 QImage NewChartImage(int width, int height);
+bool ChartImageFits(int width, int height);
 // Makes Image such a picture, filled white: the one it holds when that has
 // the size and format already and no other QImage shares it (a picture of
 // 1920 x 1080 made anew for every drawing costs its page faults each time),

@@ -50,6 +50,23 @@ TEST(GdiCompatTest, ChartImagesAreRgb32At96DpiAndWhite) {
   EXPECT_TRUE(NewChartImage(10, -1).isNull());
 }
 
+// Both sides at their most (a profile file may say so) would be 17 GB that
+// take minutes to fill: such a chart is no picture, as a failed allocation
+// is none. A wide or a tall chart still is one.
+TEST(GdiCompatTest, AChartOfMoreThanAGigabyteIsNoPicture) {
+  EXPECT_FALSE(ChartImageFits(65535, 65535));
+  EXPECT_FALSE(ChartImageFits(16385, 16384));
+  EXPECT_TRUE(ChartImageFits(16384, 16384));
+  EXPECT_TRUE(ChartImageFits(65535, 4096));
+  EXPECT_TRUE(NewChartImage(65535, 65535).isNull());
+  QImage reused = NewChartImage(30, 20);
+  ResetChartImage(reused, 65535, 65535);
+  EXPECT_TRUE(reused.isNull());
+  const QImage wide = NewChartImage(65535, 3);
+  ASSERT_FALSE(wide.isNull());
+  EXPECT_EQ(wide.size(), QSize(65535, 3));
+}
+
 TEST(GdiCompatTest, MulDivRoundsHalvesAwayFromZero) {
   struct Case {
     int a, b, c, expected;

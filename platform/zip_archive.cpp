@@ -347,6 +347,7 @@ struct DirectoryEntries {
   QList<ZipEntryInfo> entries;
   QList<bool> known;        // the library could read the entry
   QList<qint64> nameBytes;  // the stored name's length
+  QList<qint64> dataStart;  // where the member's local header begins
 };
 
 DirectoryEntries ReadEntries(const QString& archive, QuaZip& zip) {
@@ -375,6 +376,7 @@ DirectoryEntries ReadEntries(const QString& archive, QuaZip& zip) {
         known ? qint64(info.compressedSize) : raw.entries[i].compressedSize, known ? info.dateTime : QDateTime()};
     result.known << known;
     result.nameBytes << raw.entries[i].rawName.size();
+    result.dataStart << raw.entries[i].dataStart;
   }
   const qint64 shared = FirstOverlappingZipMember(raw);
   if (shared >= 0) result.shared = result.entries[shared].name;
@@ -490,8 +492,19 @@ ZipProblem JudgeDeclaredTotals(QuaZip& zip, const DirectoryEntries& directory, c
   // at the member.
   const auto readHead = [&](qsizetype i) {
     headRead[size_t(i)] = true;
-    counted[size_t(i)] =
-        std::max<qint64>(0, counted[size_t(i)] - AccountedByHead(zip, entries[i].name, limits.CheckHead));
+    const ZipEntryInfo& entry = entries[i];
+    const QString key = QStringLiteral("%1/%2/%3/%4/")
+                            .arg(i)
+                            .arg(entry.compressedSize)
+                            .arg(entry.uncompressedSize)
+                            .arg(directory.dataStart.value(i)) +
+                        entry.name;
+    qint64 accounted = 0;
+    if (!limits.Heads || !limits.Heads->Find(key, accounted)) {
+      accounted = AccountedByHead(zip, entry.name, limits.CheckHead);
+      if (limits.Heads) limits.Heads->Keep(key, accounted);
+    }
+    counted[size_t(i)] = std::max<qint64>(0, counted[size_t(i)] - accounted);
   };
   // Visits the chosen members in stored order while visit says go on.
   const auto walk = [&](const std::function<bool(qsizetype)>& visit) {

@@ -190,7 +190,10 @@ struct AtomicFileWriter::State {
     qint64 done = 0;
     while (done < allowed) {
       errno = 0;
-      const qint64 n = file.write(data + done, allowed - done);
+      // In pieces of the buffer's size: one write of megabytes (a picture's
+      // metadata held for its verdict) took the system ten times as long
+      // as the same bytes in such pieces, on the virtual machines measured.
+      const qint64 n = file.write(data + done, std::min(allowed - done, qint64(kBufferSize)));
       if (n <= 0) return Fail(LastSystemReason(file));
       done += n;
     }

@@ -3,6 +3,7 @@
 #include "platform/system_error_text.h"
 #include "support/test_files.h"
 #include "support/write_budget.h"
+#include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -263,6 +264,26 @@ TEST_F(AtomicFileTest, AStraightWriteTakesItsOwnNameAndNoTemporary) {
     if (c.target == link) EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
     QFile::remove(fresh);
     EXPECT_EQ(entries().size(), before.size());
+  }
+}
+
+// Megabytes handed over at once (a picture's metadata held back for its
+// verdict) reach the system in pieces of the writer's buffer, which it
+// takes far quicker than one write of them all.
+TEST_F(AtomicFileTest, MegabytesReachTheSystemInPieces) {
+  QByteArray data(4 * 1024 * 1024, '\0');
+  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 >> 5);
+  for (const bool straight : {false, true}) {
+    SCOPED_TRACE(straight ? "straight" : "by a temporary");
+    const QString target = temp_.filePath(straight ? "gerade.jpg" : "Jvqdata.idx");
+    const qint64 before = WriteCalls();
+    AtomicFileWriter writer;
+    writer.setStraight(straight);
+    ASSERT_TRUE(writer.open(target, false));
+    EXPECT_TRUE(writer.write(data));
+    EXPECT_TRUE(writer.commit());
+    if (before >= 0) EXPECT_GE(WriteCalls() - before, data.size() / (64 * 1024));
+    EXPECT_EQ(ReadAll(target), data);
   }
 }
 

@@ -7,21 +7,39 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <deque>
 
 namespace {
 
 constexpr qint64 kFingerprintBlock = 64 * 1024;
 
-// FNV-1a, 64 bits: enough to tell another file from the one read before.
-std::uint64_t Fnv(std::uint64_t sum, const char* data, qint64 size) {
-  for (qint64 i = 0; i < size; ++i) {
-    sum ^= static_cast<unsigned char>(data[i]);
-    sum *= 0x100000001b3ULL;
+// FNV-1a, 64 bits, taking eight bytes at a step: enough to tell another
+// file from the one read before (any one changed word changes the sum), at
+// an eighth of the steps of a byte at a time (tens of megabytes are read
+// on each pass). The bytes at a block's end that fill no word go one by one.
+constexpr std::uint64_t kFnvPrime = 0x100000001b3ULL;
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+
+std::uint64_t FnvWords(std::uint64_t sum, const char* data, qint64 words) {
+  for (qint64 i = 0; i < words; ++i) {
+    std::uint64_t word;
+    std::memcpy(&word, data + 8 * i, 8);
+    sum = (sum ^ word) * kFnvPrime;
   }
   return sum;
 }
-constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ULL;
+
+std::uint64_t FnvBytes(std::uint64_t sum, const char* data, qint64 size) {
+  for (qint64 i = 0; i < size; ++i) sum = (sum ^ static_cast<unsigned char>(data[i])) * kFnvPrime;
+  return sum;
+}
+
+// The sum of a whole block, as the passes take it piece by piece.
+std::uint64_t BlockSum(const char* data, qint64 size) {
+  const qint64 words = size / 8;
+  return FnvBytes(FnvWords(kFnvStart, data, words), data + 8 * words, size - 8 * words);
+}
 
 // The lines of a text file as a producer; a later pass checks the file's
 // size and time against the first.
@@ -182,6 +200,7 @@ bool ImportFileFingerprint::Stamp(qint64& size, QDateTime& modified) const {
 bool ImportFileFingerprint::BeginPass() {
   at_ = 0;
   sum_ = kFnvStart;
+  wordBytes_ = 0;
   if (changed_) return false;
   qint64 size = -1;
   QDateTime modified;
@@ -199,8 +218,7 @@ bool ImportFileFingerprint::BeginPass() {
     QFile file(path_);
     const QByteArray head =
         file.open(QIODevice::ReadOnly) ? file.read(std::min(size, kFingerprintBlock)) : QByteArray();
-    changed_ =
-        head.size() != std::min(size, kFingerprintBlock) || Fnv(kFnvStart, head.constData(), head.size()) != sums_[0];
+    changed_ = head.size() != std::min(size, kFingerprintBlock) || BlockSum(head.constData(), head.size()) != sums_[0];
   }
   return !changed_;
 }
@@ -211,6 +229,10 @@ bool ImportFileFingerprint::OpenFailed() {
 }
 
 bool ImportFileFingerprint::CloseBlock() {
+  char tail[8];
+  std::memcpy(tail, &word_, 8);
+  sum_ = FnvBytes(sum_, tail, wordBytes_);
+  wordBytes_ = 0;
   const std::size_t block = static_cast<std::size_t>((at_ - 1) / kFingerprintBlock);
   if (passes_ == 1) {
     sums_.push_back(sum_);
@@ -226,7 +248,19 @@ bool ImportFileFingerprint::Read(const char* data, qint64 size) {
   while (size > 0) {
     const qint64 room = kFingerprintBlock - at_ % kFingerprintBlock;
     const qint64 n = std::min(room, size);
-    sum_ = Fnv(sum_, data, n);
+    qint64 i = 0;
+    // A word begun by the piece before is filled first.
+    for (; wordBytes_ > 0 && i < n; ++i) {
+      std::memcpy(reinterpret_cast<char*>(&word_) + wordBytes_, data + i, 1);
+      if (++wordBytes_ == 8) {
+        sum_ = (sum_ ^ word_) * kFnvPrime;
+        wordBytes_ = 0;
+      }
+    }
+    const qint64 words = (n - i) / 8;
+    sum_ = FnvWords(sum_, data + i, words);
+    i += 8 * words;
+    for (; i < n; ++i) std::memcpy(reinterpret_cast<char*>(&word_) + wordBytes_++, data + i, 1);
     at_ += n;
     data += n;
     size -= n;

@@ -67,6 +67,8 @@ class ImportFileFingerprint {
   std::vector<std::uint64_t> sums_;  // of the first pass, one per block
   qint64 at_ = 0;                    // bytes the pass under way has read
   std::uint64_t sum_ = 0;            // of its current block
+  std::uint64_t word_ = 0;           // its bytes that fill no word yet
+  int wordBytes_ = 0;
 };
 
 // A source of lines read from its start to its end, once per pass.

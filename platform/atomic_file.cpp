@@ -100,6 +100,19 @@ bool CreateTemporary(QFile& file, const QString& path) {
 #endif
 }
 
+// A file written under its own name in a folder of the run's own: made
+// anew, so that nothing is written through a link (one of that name goes
+// first). False when the name is taken otherwise: an earlier file of the
+// run stays until the new one is complete, by way of a temporary.
+bool CreateStraight(QFile& file, const QString& path) {
+  file.setFileName(path);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) return true;
+    if (!QFileInfo(path).isSymLink() || !QFile::remove(path)) return false;
+  }
+  return false;
+}
+
 // The system's reason of the last failed call, or Qt's text when the system
 // left none.
 QString LastSystemReason(const QFile& file) {
@@ -157,6 +170,7 @@ struct AtomicFileWriter::State {
   qint64 end = 0;  // the highest position written, buffer included
   bool failed = false;
   bool sync = true;
+  bool straight = false;  // written under the target's own name
   QString error;
   AtomicWriterDevice device{*this};
 
@@ -176,7 +190,10 @@ struct AtomicFileWriter::State {
     qint64 done = 0;
     while (done < allowed) {
       errno = 0;
-      const qint64 n = file.write(data + done, allowed - done);
+      // In pieces of the buffer's size: one write of megabytes (a picture's
+      // metadata held for its verdict) took the system ten times as long
+      // as the same bytes in such pieces, on the virtual machines measured.
+      const qint64 n = file.write(data + done, std::min(allowed - done, qint64(kBufferSize)));
       if (n <= 0) return Fail(LastSystemReason(file));
       done += n;
     }
@@ -215,6 +232,10 @@ struct AtomicFileWriter::State {
   void Discard() {
     device.close();
     if (file.isOpen()) file.close();
+    if (straight) {
+      QFile::remove(target);
+      return;
+    }
     if (temporary.isEmpty()) return;
     // One that cannot be removed stays in the journal for the next start.
     if (QFile::remove(temporary) || !QFileInfo::exists(temporary)) ForgetTemporary(temporary);
@@ -304,14 +325,22 @@ bool AtomicFileWriter::open(const QString& path, bool syncToDisk) {
   cancel();
   auto state = std::make_unique<State>();
   state->sync = syncToDisk && syncEnabled.load();
-  const QFileInfo info(path);
-  // A link is written through, as editors do: the file it names is replaced.
-  state->target =
-      info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : info.absoluteFilePath();
   if (path.isEmpty()) {
     lastError_ = QStringLiteral("Kein Dateiname angegeben");
     return false;
   }
+  if (straight_ && CreateStraight(state->file, QFileInfo(path).absoluteFilePath())) {
+    state->straight = true;
+    state->target = state->file.fileName();
+    state->device.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    lastError_.clear();
+    d_ = std::move(state);
+    return true;
+  }
+  const QFileInfo info(path);
+  // A link is written through, as editors do: the file it names is replaced.
+  state->target =
+      info.isSymLink() && !info.canonicalFilePath().isEmpty() ? info.canonicalFilePath() : info.absoluteFilePath();
   // A file the user marked read-only is not replaced (the original
   // platform refuses to overwrite it); copies that must replace it say so.
   if (!replaceReadOnly_ && IsReadOnlyFile(state->target)) {
@@ -372,6 +401,23 @@ bool AtomicFileWriter::commit() {
   State& s = *d_;
   bool ok = s.Flush();
   if (ok && s.sync && !SyncToDisk(s.file.handle())) ok = s.Fail(SystemErrorText(errno));
+  if (s.straight) {
+    if (ok) {
+      s.device.close();
+      errno = 0;
+      s.file.close();
+      if (s.file.error() != QFileDevice::NoError) ok = s.Fail(LastSystemReason(s.file));
+    }
+    if (ok && s.sync) SyncFolder(QFileInfo(s.target).absolutePath());
+    if (ok)
+      lastError_.clear();
+    else {
+      lastError_ = s.error;
+      s.Discard();
+    }
+    d_.reset();
+    return ok;
+  }
   // rename() replaces the old file in one step. Where the system allows it,
   // the file is renamed while still open, so its lock tells the clean-up of
   // leftovers to the last moment that this writer is alive.

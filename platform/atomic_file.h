@@ -73,6 +73,14 @@ class AtomicFileWriter {
   // (moving a data folder, synchronising) call setReplaceReadOnly(true) first.
   bool open(const QString& path, bool syncToDisk = true);
   void setReplaceReadOnly(bool replace) { replaceReadOnly_ = replace; }
+  // A file in a folder of the run's own, which nothing reads before the run
+  // ends and which goes whole when the run fails (an unpacking folder), is
+  // written under its own name: no temporary, no journal line, no rename
+  // (thousands of such files cost a third less). A link of that name is
+  // removed first, never written through; a file of that name (an earlier
+  // one of the run) stays until the new one is complete, by way of a
+  // temporary as usual. cancel() removes what was written. Set before open().
+  void setStraight(bool straight) { straight_ = straight; }
   bool isOpen() const;
   // False once any write failed; the writer then refuses the commit.
   bool write(const QByteArray& bytes);
@@ -100,6 +108,7 @@ class AtomicFileWriter {
   std::unique_ptr<State> d_;
   QString lastError_;  // of the last open or commit
   bool replaceReadOnly_ = false;
+  bool straight_ = false;
 };
 
 // For tests: the number of bytes that the atomic-write layer (and the zip

@@ -84,8 +84,11 @@ using HeadCheck = std::function<ZipHeadVerdict(const QString& name, const QByteA
 // held: where the head is held back, kept from member to member so that
 // its room is taken once (fresh pages for each member of megabytes cost
 // more than inflating them).
+// ownFolder: dest lies in a folder of the run's own (written straight, see
+// AtomicFileWriter::setStraight).
 ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint64 limit, qint64 ratioLeft,
-                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome, QByteArray& held) {
+                     qint64 packed, const HeadCheck& checkHead, EntryOutcome& outcome, QByteArray& held,
+                     bool ownFolder) {
   outcome = EntryOutcome();
   qint64& written = outcome.written;
   QString& reason = outcome.reason;
@@ -96,7 +99,8 @@ ZipProblem CopyEntry(QuaZip& zip, const QString& dest, const QString& name, qint
   AtomicFileWriter out;
   if (!judgeOnly) {
     // An old link at the target would redirect the write; it goes first.
-    if (QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return ZipProblem::WriteFailed;
+    if (!ownFolder && QFileInfo(dest).isSymLink() && !QFile::remove(dest)) return ZipProblem::WriteFailed;
+    out.setStraight(ownFolder);
     if (!out.open(dest, false)) {
       reason = out.errorString();
       return ZipProblem::WriteFailed;
@@ -347,6 +351,7 @@ struct DirectoryEntries {
   QList<ZipEntryInfo> entries;
   QList<bool> known;        // the library could read the entry
   QList<qint64> nameBytes;  // the stored name's length
+  QList<qint64> dataStart;  // where the member's local header begins
 };
 
 DirectoryEntries ReadEntries(const QString& archive, QuaZip& zip) {
@@ -375,6 +380,7 @@ DirectoryEntries ReadEntries(const QString& archive, QuaZip& zip) {
         known ? qint64(info.compressedSize) : raw.entries[i].compressedSize, known ? info.dateTime : QDateTime()};
     result.known << known;
     result.nameBytes << raw.entries[i].rawName.size();
+    result.dataStart << raw.entries[i].dataStart;
   }
   const qint64 shared = FirstOverlappingZipMember(raw);
   if (shared >= 0) result.shared = result.entries[shared].name;
@@ -490,8 +496,19 @@ ZipProblem JudgeDeclaredTotals(QuaZip& zip, const DirectoryEntries& directory, c
   // at the member.
   const auto readHead = [&](qsizetype i) {
     headRead[size_t(i)] = true;
-    counted[size_t(i)] =
-        std::max<qint64>(0, counted[size_t(i)] - AccountedByHead(zip, entries[i].name, limits.CheckHead));
+    const ZipEntryInfo& entry = entries[i];
+    const QString key = QStringLiteral("%1/%2/%3/%4/")
+                            .arg(i)
+                            .arg(entry.compressedSize)
+                            .arg(entry.uncompressedSize)
+                            .arg(directory.dataStart.value(i)) +
+                        entry.name;
+    qint64 accounted = 0;
+    if (!limits.Heads || !limits.Heads->Find(key, accounted)) {
+      accounted = AccountedByHead(zip, entry.name, limits.CheckHead);
+      if (limits.Heads) limits.Heads->Keep(key, accounted);
+    }
+    counted[size_t(i)] = std::max<qint64>(0, counted[size_t(i)] - accounted);
   };
   // Visits the chosen members in stored order while visit says go on.
   const auto walk = [&](const std::function<bool(qsizetype)>& visit) {
@@ -546,11 +563,13 @@ QString ShownName(const QString& name) { return name.size() > 60 ? name.left(60)
 // their names are too long, problem the reason the run stopped or failed.
 // With judgeOnly nothing is written: folder is not used, and each member is
 // inflated and judged as the extraction judges it (CheckMember, which reads
-// a written file, is not called).
+// a written file, is not called). With ownFolder the folder is the run's own
+// (a private extraction's, removed whole when it is given up): each file is
+// written straight under its name.
 bool ExtractInto(const QString& archive, const QString& folder, QStringList* extracted, QStringList* rejected,
                  QString* error, const ZipEntryProgress& progress, const ZipMemberFilter& chosen = {},
                  ZipProblem* problemOut = nullptr, const ZipLimits& limits = {}, QStringList* skipped = nullptr,
-                 bool judgeOnly = false) {
+                 bool judgeOnly = false, bool ownFolder = false) {
   if (skipped) skipped->clear();
   if (extracted) extracted->clear();
   if (rejected) rejected->clear();
@@ -717,8 +736,8 @@ bool ExtractInto(const QString& archive, const QString& folder, QStringList* ext
     const qint64 memberLimit = MemberLimitOf(limits, name);
     const qint64 limit = std::min({memberLimit, totalLimit - total, budget.KindLeft(name)});
     EntryOutcome outcome;
-    const ZipProblem problem =
-        CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize, limits.CheckHead, outcome, held);
+    const ZipProblem problem = CopyEntry(zip, dest, name, limit, budget.RatioLeft(), entry.compressedSize,
+                                         limits.CheckHead, outcome, held, ownFolder);
     const qint64 bytes = outcome.written;
     const QString& reason = outcome.reason;
     if (outcome.skipped) {
@@ -1148,7 +1167,7 @@ bool PrivateZipExtraction::StartExtraction() {
 bool PrivateZipExtraction::Extract(const QString& archive, const ZipEntryProgress& progress) {
   if (!StartExtraction()) return false;
   return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, {}, &problem_, limits_,
-                     &skipped_);
+                     &skipped_, false, true);
 }
 
 bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMemberFilter& chosen,
@@ -1156,7 +1175,7 @@ bool PrivateZipExtraction::ExtractMembers(const QString& archive, const ZipMembe
   if (!StartExtraction()) return false;
   const ZipMemberFilter filter = chosen ? chosen : ZipMemberFilter([](const QString&) { return false; });
   return ExtractInto(archive, folder_->path(), &extracted_, &rejected_, &error_, progress, filter, &problem_, limits_,
-                     &skipped_);
+                     &skipped_, false, true);
 }
 
 bool CreateZipArchive(const QString& archive, const QList<ZipSource>& members, int level, QString* error) {

@@ -148,6 +148,29 @@ struct ZipHeadVerdict {
   qint64 HoldBytes = 0;
 };
 
+// What the heads of an archive's members accounted for (their verdicts'
+// PackedFrom) when one judgement of it read them, kept for the next
+// judgement of the same archive, which then need not inflate them again (a
+// picture's head may be megabytes of metadata). A member is known by its
+// place, name and sizes and where its packed bytes lie; one that differs in
+// any of them is read again. Only for head checks that account alike for a
+// member (they may differ in whether they refuse it or pass it over). An
+// extraction still holds each member to its limits as it inflates.
+class ZipHeadMemo {
+ public:
+  bool Find(const QString& key, qint64& accounted) const {
+    const auto it = accounted_.constFind(key);
+    if (it == accounted_.cend()) return false;
+    accounted = *it;
+    return true;
+  }
+  void Keep(const QString& key, qint64 accounted) { accounted_.insert(key, accounted); }
+  qsizetype Size() const { return accounted_.size(); }
+
+ private:
+  QHash<QString, qint64> accounted_;
+};
+
 // What one kind of archive may hold, judged from its directory before
 // anything is unpacked and again while the members inflate.
 struct ZipLimits {
@@ -173,6 +196,9 @@ struct ZipLimits {
   // member that is not what its name says costs no disk. Unset: no member is
   // judged so.
   std::function<ZipHeadVerdict(const QString& name, const QByteArray& head)> CheckHead;
+  // Where the heads read for the limits are noted, and looked up before a
+  // head is read; unset: each judgement reads its own.
+  std::shared_ptr<ZipHeadMemo> Heads;
 };
 
 // The entry names of an archive in stored order; empty when it cannot be read.

@@ -382,6 +382,38 @@ TEST(XmlTagLines, AFileChangedSinceItWasCountedIsNotReadOn) {
   EXPECT_THROW(deleted.ref(0), ImportSourceChanged);
 }
 
+TEST(XmlTagLines, AFingerprintIsTheSameHoweverAPassReadsAndTellsAnyByteChanged) {
+  // A pass hands over its bytes in pieces of any size; another pass of the
+  // same bytes agrees whatever its pieces, and one byte other anywhere (a
+  // block's first or last, a file's last, within a word or at its edge)
+  // is told.
+  QByteArray bytes(3 * 65536 + 13, '\0');
+  for (int i = 0; i < bytes.size(); ++i) bytes[i] = char((i * 131) >> 4);
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  const QString file = folder.filePath(QStringLiteral("passes.gpx"));
+  ASSERT_TRUE(WriteDocument(file, bytes));
+  const auto pass = [](ImportFileFingerprint& print, const QByteArray& data, int piece) {
+    if (!print.BeginPass()) return false;
+    for (int at = 0; at < data.size(); at += piece)
+      if (!print.Read(data.constData() + at, std::min<int>(piece, data.size() - at))) return false;
+    return print.EndPass();
+  };
+  for (const int first : {1, 7, 8, 4096, 65536, 1 << 20}) {
+    SCOPED_TRACE(first);
+    ImportFileFingerprint print(file);
+    ASSERT_TRUE(pass(print, bytes, first));
+    for (const int later : {3, 8, 13, 65537}) EXPECT_TRUE(pass(print, bytes, later)) << later;
+    for (const int at : {0, 5, 8, 65535, 65536, 65541, 131079, int(bytes.size()) - 1}) {
+      QByteArray other = bytes;
+      other[at] = char(other[at] ^ 0x40);
+      ImportFileFingerprint again(file);
+      ASSERT_TRUE(pass(again, bytes, first));
+      EXPECT_FALSE(pass(again, other, 5)) << at;
+    }
+  }
+}
+
 TEST(XmlTagLines, LimitsStopTheCountAndTheReaderHoldsAWindow) {
   const QByteArray document = QByteArray("<trkpt><ele>1</ele></trkpt>").repeated(100000);
   ImportLines::Count count = ImportLines::Count::Complete;

@@ -3,6 +3,7 @@
 #include "platform/system_error_text.h"
 #include "support/test_files.h"
 #include "support/write_budget.h"
+#include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
 #include <QCoreApplication>
@@ -203,6 +204,87 @@ TEST_F(AtomicFileTest, ALinkIsWrittenThrough) {
   ASSERT_TRUE(WriteFileAtomically(link, "through the link"));
   EXPECT_TRUE(QFileInfo(link).isSymLink());
   EXPECT_EQ(ReadAll(path_), QByteArray("through the link"));
+}
+
+// A file of a folder of the run's own is written under its name: no
+// temporary beside it, none through a link of that name, gone again when
+// cancelled or when the disk is full; a file already of that name stays as
+// it was until the new one is complete.
+TEST_F(AtomicFileTest, AStraightWriteTakesItsOwnNameAndNoTemporary) {
+  const QString link = temp_.filePath("link.idx");
+  ASSERT_TRUE(QFile::link(path_, link));
+  const QString fresh = temp_.filePath("neu.dat");
+  const QStringList before = entries();
+  const struct {
+    const char* what;
+    QString target;
+    bool cancel;
+    qint64 budget;
+  } cases[] = {
+      {"a new file", fresh, false, -1},
+      {"a new file, cancelled", fresh, true, -1},
+      {"a new file on a full disk", fresh, false, 5},
+      {"a link's name", link, false, -1},
+      {"an existing file", path_, false, -1},
+      {"an existing file, cancelled", path_, true, -1},
+  };
+  WriteBudgetGuard budget;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QByteArray old = QFileInfo(c.target).isSymLink() ? QByteArray() : ReadAll(c.target);
+    AtomicFileWriter writer;
+    writer.setStraight(true);
+    ASSERT_TRUE(writer.open(c.target, false)) << writer.errorString().toStdString();
+    budget.Set(c.budget);
+    EXPECT_TRUE(writer.write(QByteArray("new contents")));
+    EXPECT_TRUE(writer.flush() || c.budget >= 0);
+    budget.Set(-1);
+    if (c.target == fresh || c.target == link) {
+      // Under its own name at once, no link left, nothing else beside it.
+      EXPECT_FALSE(QFileInfo(c.target).isSymLink());
+      EXPECT_EQ(entries().size(), before.size() + (c.target == fresh ? 1 : 0));
+      if (c.budget < 0) EXPECT_EQ(ReadAll(c.target), QByteArray("new contents"));
+    } else {
+      EXPECT_EQ(ReadAll(c.target), old);
+    }
+    if (c.cancel) {
+      writer.cancel();
+    } else {
+      EXPECT_EQ(writer.commit(), c.budget < 0);
+    }
+    const bool taken = !c.cancel && c.budget < 0;
+    if (taken) {
+      EXPECT_EQ(ReadAll(c.target), QByteArray("new contents"));
+    } else if (c.target == fresh) {
+      EXPECT_FALSE(QFileInfo::exists(c.target));
+    } else {
+      EXPECT_EQ(ReadAll(c.target), old);
+    }
+    // The file a link named is never written through.
+    if (c.target == link) EXPECT_EQ(ReadAll(path_), QByteArray("old contents"));
+    QFile::remove(fresh);
+    EXPECT_EQ(entries().size(), before.size());
+  }
+}
+
+// Megabytes handed over at once (a picture's metadata held back for its
+// verdict) reach the system in pieces of the writer's buffer, which it
+// takes far quicker than one write of them all.
+TEST_F(AtomicFileTest, MegabytesReachTheSystemInPieces) {
+  QByteArray data(4 * 1024 * 1024, '\0');
+  for (int i = 0; i < data.size(); ++i) data[i] = char(i * 7 >> 5);
+  for (const bool straight : {false, true}) {
+    SCOPED_TRACE(straight ? "straight" : "by a temporary");
+    const QString target = temp_.filePath(straight ? "gerade.jpg" : "Jvqdata.idx");
+    const qint64 before = WriteCalls();
+    AtomicFileWriter writer;
+    writer.setStraight(straight);
+    ASSERT_TRUE(writer.open(target, false));
+    EXPECT_TRUE(writer.write(data));
+    EXPECT_TRUE(writer.commit());
+    if (before >= 0) EXPECT_GE(WriteCalls() - before, data.size() / (64 * 1024));
+    EXPECT_EQ(ReadAll(target), data);
+  }
 }
 
 TEST_F(AtomicFileTest, TheDeviceSeeksBackToPatchWhatWasWritten) {

@@ -183,4 +183,54 @@ TEST_F(PictureMetadataArchiveTest, TheDirectorysJudgementTakesPicturesWithinTheB
   }
 }
 
+// The heads one judgement read (each picture's megabytes of metadata) serve
+// the next judgement of the same archive: the unpacking inflates each
+// picture once more to write it, not twice. An archive whose members differ
+// is read anew, and judged as without the memo.
+TEST_F(PictureMetadataArchiveTest, HeadsOneJudgementReadAreNotReadAgainByTheNext) {
+  const QString archive = temp_.filePath(QStringLiteral("satz.zip"));
+  QList<QByteArray> names;
+  for (int i = 0; i < 4; ++i) names << "MT" + QByteArray::number(10 + i) + ".jpg";
+  const auto write = [&](qint64 metadata) {
+    return WriteRepeatedMembersArchive(
+        archive, DeflatedPicture(MetadataPictureOf(MetadataShape::JpegRestartMarkers, metadata)), names);
+  };
+  ASSERT_TRUE(write(kPictureMetadataBytes - 20));
+  int heads = 0;
+  ZipLimits limits;
+  limits.CheckHead = [&heads](const QString& member, const QByteArray& head) {
+    ++heads;
+    return PictureMemberVerdict(member, head);
+  };
+  limits.Heads = std::make_shared<ZipHeadMemo>();
+  ASSERT_EQ(JudgeZipArchive(archive, limits).Problem, ZipProblem::None);
+  const int judged = heads;
+  EXPECT_GE(judged, 4);
+  EXPECT_EQ(limits.Heads->Size(), 4);
+
+  heads = 0;
+  QString error;
+  ZipProblem problem = ZipProblem::None;
+  QStringList extracted;
+  EXPECT_TRUE(ExtractZipMembers(
+      archive, Out(), [](const QString&) { return true; }, &extracted, &error, {}, limits, &problem))
+      << error.toStdString();
+  EXPECT_EQ(extracted.size(), 4);
+  // The unpacking's own reading of each picture, nothing before it.
+  EXPECT_EQ(heads, judged);
+  QDir(Out()).removeRecursively();
+
+  // Other pictures under the same names: every head is read again, and the
+  // verdict is the one a fresh judgement gives.
+  ASSERT_TRUE(write(kPictureMetadataBytes - 4000));
+  heads = 0;
+  const ZipJudgement again = JudgeZipArchive(archive, limits);
+  EXPECT_EQ(heads, judged);
+  ZipLimits fresh = limits;
+  fresh.Heads.reset();
+  EXPECT_EQ(again.Problem, JudgeZipArchive(archive, fresh).Problem);
+  EXPECT_EQ(again.Problem, ZipProblem::None);
+  EXPECT_EQ(limits.Heads->Size(), 8);
+}
+
 }  // namespace

@@ -327,6 +327,36 @@ TEST_F(ZipArchiveTest, PrivateExtractionStaysInItsOwnFolderAndNamesWhatItRefused
   EXPECT_TRUE(one.Extract(temp_.filePath("missing.zip")) == false && !one.Error().isEmpty());
 }
 
+// A private extraction writes its members and nothing else: no line in the
+// journal of temporaries and no temporary for each of them (its folder goes
+// whole when it is given up), and never through a link in its folder.
+TEST_F(ZipArchiveTest, APrivateExtractionWritesItsMembersAndNothingElse) {
+  QList<Entry> entries;
+  qint64 bytes = 0;
+  for (int i = 0; i < 400; ++i) {
+    entries << Entry{QStringLiteral("Touren/T%1.kvq").arg(100 + i), QByteArray::number(1000000 + i)};
+    bytes += entries.last().data.size();
+  }
+  ASSERT_TRUE(BuildArchive(archive_, entries));
+  const QString outside = temp_.filePath("outside.kvq");
+  ASSERT_TRUE(WriteFile(outside, "precious"));
+  PrivateZipExtraction extraction(temp_.path());
+  ASSERT_TRUE(QDir().mkpath(extraction.Path() + "/Touren"));
+  ASSERT_TRUE(QFile::link(outside, extraction.Path() + "/Touren/T100.kvq"));
+  const qint64 before = WrittenBytes();
+  EXPECT_TRUE(extraction.Extract(archive_)) << extraction.Error().toStdString();
+  const qint64 written = WrittenBytes() - before;
+  EXPECT_EQ(extraction.Extracted().size(), 400);
+  EXPECT_EQ(ReadAll(outside), "precious");
+  EXPECT_FALSE(QFileInfo(extraction.Path() + "/Touren/T100.kvq").isSymLink());
+  EXPECT_EQ(ReadAll(extraction.Path() + "/Touren/T499.kvq"), "1000399");
+  EXPECT_EQ(
+      QDir(extraction.Path() + "/Touren").entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+      400);
+  // The members' bytes, and not a journal line for each of them.
+  if (before >= 0) EXPECT_LT(written, bytes + 8 * 1024);
+}
+
 TEST_F(ZipArchiveTest, FlatPackingAtTheHighestLevel) {
   const QString picture = temp_.filePath("deep/er/picture.png");
   ASSERT_TRUE(QDir().mkpath(QFileInfo(picture).absolutePath()));

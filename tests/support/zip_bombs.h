@@ -328,13 +328,16 @@ inline QByteArray NinetyFiveToOne() {
 // The bytes this process has handed to write() so far (Linux: wchar of
 // /proc/self/io), files written and removed again alike; -1 where the system
 // does not tell.
-inline qint64 WrittenBytes() {
+inline qint64 ProcessIoCount(const QByteArray& key) {
   QFile io(QStringLiteral("/proc/self/io"));
   if (!io.open(QIODevice::ReadOnly)) return -1;
   for (const QByteArray& line : io.readAll().split('\n'))
-    if (line.startsWith("wchar:")) return line.mid(6).trimmed().toLongLong();
+    if (line.startsWith(key + ':')) return line.mid(key.size() + 1).trimmed().toLongLong();
   return -1;
 }
+inline qint64 WrittenBytes() { return ProcessIoCount("wchar"); }
+// The calls of write() this process has made so far (syscw); -1 likewise.
+inline qint64 WriteCalls() { return ProcessIoCount("syscw"); }
 
 // Starts the peak count of the resident memory afresh (Linux: writing 5 to
 // clear_refs); false where the system does not offer it.

@@ -257,10 +257,13 @@ ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries) {
   return limits;
 }
 
-QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name, ZipProblem* problem) {
+QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name, ZipProblem* problem,
+                       const std::shared_ptr<ZipHeadMemo>& heads) {
   if (name) name->clear();
   if (problem) *problem = ZipProblem::None;
-  const ZipJudgement judgement = JudgeZipArchive(archive, RecordSetArchiveLimits(), &entries);
+  ZipLimits limits = RecordSetArchiveLimits();
+  limits.Heads = heads;
+  const ZipJudgement judgement = JudgeZipArchive(archive, limits, &entries);
   if (judgement.Problem == ZipProblem::None) return {};
   // No directory at all is no archive: "without entries", as before.
   if (judgement.Problem == ZipProblem::Damaged && entries.isEmpty()) return {};
@@ -273,11 +276,17 @@ QString ArchiveRefusalText(ZipProblem problem, const QString& reason) { return Z
 
 QString RecordSetArchiveImportRefusal(const QString& archive) {
   QList<ZipEntryInfo> entries;
-  const QString refusal = ArchiveRefusal(archive, entries);
+  // The heads the choice's checks read serve the members' judgement too:
+  // the tour pictures it requires account for what the choice's optional
+  // ones did.
+  const auto heads = std::make_shared<ZipHeadMemo>();
+  const QString refusal = ArchiveRefusal(archive, entries, nullptr, nullptr, heads);
   if (!refusal.isEmpty()) return refusal;
   QString error;
+  ZipLimits limits = RecordSetArchiveLimits(entries);
+  limits.Heads = heads;
   if (!JudgeZipMembers(
-          archive, [](const QString&) { return true; }, RecordSetArchiveLimits(entries), &error))
+          archive, [](const QString&) { return true; }, limits, &error))
     return error;
   return {};
 }
@@ -316,8 +325,9 @@ bool IsRecordSetMember(const QString& name) {
 
 ArchiveInspection InspectImportArchive(const QString& archive, const QString& prefix, const QString& tempFolder) {
   ArchiveInspection inspection;
-  QList<ZipEntryInfo> entries;
-  const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name, &inspection.Problem);
+  QList<ZipEntryInfo>& entries = inspection.Entries;
+  inspection.Heads = std::make_shared<ZipHeadMemo>();
+  const QString refusal = ArchiveRefusal(archive, entries, &inspection.Name, &inspection.Problem, inspection.Heads);
   inspection.EntryCount = int(entries.size());
   if (entries.isEmpty() && refusal.isEmpty()) return inspection;
   if (!refusal.isEmpty()) {
@@ -414,7 +424,11 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   // Each profile is read as soon as it is unpacked: the first one that does
   // not read stops the unpacking, and nothing of the archive stays.
   std::optional<ProfileFileCheck> profileCheck(std::in_place);
-  ZipLimits limits = RecordSetArchiveLimits(ListZipEntryInfos(archive));
+  // The directory and the heads as the choice's checks read them: the
+  // tour pictures the unpacking requires account for what the checks'
+  // optional ones did.
+  ZipLimits limits = RecordSetArchiveLimits(inspection.Entries);
+  limits.Heads = inspection.Heads;
   limits.CheckMember = ProfileMemberCheck(*profileCheck);
   temp.SetLimits(limits);
   if (progress.Start) progress.Start(inspection.EntryCount, inspection.TotalBytes);

@@ -40,6 +40,10 @@ struct ArchiveInspection {
   ZipProblem Problem = ZipProblem::None;  // and of which kind
   int EntryCount = 0;
   qint64 TotalBytes = 0;
+  QList<ZipEntryInfo> Entries;  // the directory, as judged
+  // What the pictures' heads accounted for when the archive was judged: the
+  // unpacking's own judgement takes them from here.
+  std::shared_ptr<ZipHeadMemo> Heads;
 };
 
 // The refusal of an archive that cannot be imported: "Zip-Archiv korrupt!"
@@ -67,9 +71,9 @@ ZipLimits RecordSetArchiveLimits(const QList<ZipEntryInfo>& entries = {});
 QString ArchiveDirectoryRefusal(const QList<ZipEntryInfo>& entries, bool ok, QString* name = nullptr);
 // The same judged on the archive itself against RecordSetArchiveLimits(),
 // which also refuses members that share their data; entries gets the
-// directory's entries.
+// directory's entries, heads (when given) what the heads read accounted for.
 QString ArchiveRefusal(const QString& archive, QList<ZipEntryInfo>& entries, QString* name = nullptr,
-                       ZipProblem* problem = nullptr);
+                       ZipProblem* problem = nullptr, const std::shared_ptr<ZipHeadMemo>& heads = {});
 // Why the import would refuse a record-set archive (the reason alone,
 // worded as the import words it), judged as the import judges one but
 // without writing anything: its directory (ArchiveRefusal), then every

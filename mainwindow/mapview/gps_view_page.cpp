@@ -30,8 +30,9 @@ int g_printPatienceMs = 60000;
 // so they stay until it does, or with a map that went before, until the
 // program ends.
 std::vector<RecordedPrint*>& PendingPrints() {
-  static std::vector<RecordedPrint*> pending;
-  return pending;
+  // Never destroyed: the engine's threads may outlive the program's statics.
+  static auto* pending = new std::vector<RecordedPrint*>();
+  return *pending;
 }
 
 void ForgetPrint(RecordedPrint* pages) {

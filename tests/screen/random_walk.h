@@ -70,6 +70,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <iterator>
 #include <random>
@@ -352,6 +353,8 @@ class RandomWalk {
                                           forced_.join(QStringLiteral(", "))) +
          // This look runs inside the loop: the calls below it say who started it.
          QStringLiteral("\n  the calls that run the loop, innermost first:\n") + CallStackHere().join(QLatin1Char('\n')));
+    // The walk's log keeps a line of each entry only: the calls go out whole.
+    std::fprintf(stderr, "%s\n", failure_.toLocal8Bit().constData());
     return true;
   }
 

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -24,6 +25,47 @@ class OneMenuAPress : public QObject {
   }
 };
 
+// While the menu shows, the keyboard is the menu's too: a key that reaches
+// the button's window meanwhile was not typed into it (the web map hands the
+// keys it does not use back to its window, late). Return among them clicked
+// the focused button of a dialog, and a push button then ran its menu a
+// second time inside its first run: the first run, and with it the window's
+// own loop, never ended. The window takes no keys until the menu closed.
+class NoKeysUnderTheMenu : public QObject {
+ public:
+  static constexpr const char* kName = "noKeysUnderTheMenu";
+
+  explicit NoKeysUnderTheMenu(QAbstractButton* button) : QObject(button), button_(button) {
+    setObjectName(QLatin1String(kName));
+  }
+
+  void MenuShown() {
+    MenuHidden();
+    window_ = button_->window();
+    window_->installEventFilter(this);
+  }
+  void MenuHidden() {
+    if (window_) window_->removeEventFilter(this);
+    window_ = nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+      case QEvent::ShortcutOverride:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QAbstractButton* button_;
+  QPointer<QWidget> window_;
+};
+
 }  // namespace
 
 void SetDropDownMenu(QAbstractButton* button, QMenu* menu) {
@@ -34,8 +76,14 @@ void SetDropDownMenu(QAbstractButton* button, QMenu* menu) {
   } else if (auto* push = qobject_cast<QPushButton*>(button)) {
     push->setMenu(menu);
   }
-  static const char* const kWatched = "oneMenuAPress";
-  if (button->property(kWatched).toBool()) return;
-  button->setProperty(kWatched, true);
-  button->installEventFilter(new OneMenuAPress(button));
+  // Once a button, however often its menu changes.
+  auto* keys = static_cast<NoKeysUnderTheMenu*>(
+      button->findChild<QObject*>(QLatin1String(NoKeysUnderTheMenu::kName), Qt::FindDirectChildrenOnly));
+  if (!keys) {
+    keys = new NoKeysUnderTheMenu(button);
+    button->installEventFilter(new OneMenuAPress(button));
+  }
+  if (!menu) return;
+  QObject::connect(menu, &QMenu::aboutToShow, keys, &NoKeysUnderTheMenu::MenuShown, Qt::UniqueConnection);
+  QObject::connect(menu, &QMenu::aboutToHide, keys, &NoKeysUnderTheMenu::MenuHidden, Qt::UniqueConnection);
 }

@@ -5,7 +5,8 @@
 // Qt counts a press whose menu was closed (Escape, a click elsewhere) as
 // still going on, and a move of the mouse with its button still held
 // pressed the button again and brought the menu back, over and over until
-// the button was let go.
+// the button was let go. While the menu shows, the button's window takes
+// no keys: they are the menu's.
 
 class QAbstractButton;
 class QMenu;

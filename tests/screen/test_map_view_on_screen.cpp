@@ -18,6 +18,7 @@
 #include "render/geo_data.h"
 #include "render/render_context.h"
 #include "render/track_painter.h"
+#include "support/drop_down_presses.h"
 #include "support/options_guard.h"
 #include "support/temporary_home.h"
 #include "support/test_paths.h"
@@ -41,6 +42,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QScreen>
+#include <QThread>
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -484,4 +486,32 @@ TEST_F(MapViewOnScreenTest, TheSketchFitsItsPaneOnThisScreen) {
   screen::UserClick(Button(QStringLiteral("&Vorgabe (*)")));
   ASSERT_TRUE(screen::WaitForRepaint(view_.get()));
   expectFitted("Vorgabe");
+}
+
+// While the "Screenshot" menu shows, the web map may hand a key back to the
+// window late, Return among them, which clicks the focused button. The menu
+// ran again inside its first run, and that first run, with the view's own
+// loop below it, never ended once the user had chosen: the view stayed in
+// the way of every later window.
+TEST_F(MapViewOnScreenTest, AKeyHandedBackWhileTheScreenshotMenuShowsLeavesTheViewToBeClosed) {
+  TFormGPSV& view = Open();
+  QPushButton* save = Button(QStringLiteral("&Screenshot"));
+  ASSERT_NE(save, nullptr);
+  QMenu* menu = save->menu();
+  ASSERT_NE(menu, nullptr);
+  QAction* copy = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == QStringLiteral("...in Zwischenablage kopieren")) copy = action;
+  ASSERT_NE(copy, nullptr);
+  QGuiApplication::clipboard()->clear();
+  const int level = QThread::currentThread()->loopLevel();
+
+  EXPECT_EQ(OpeningsWhileAKeyReachesTheWindow(save, menu, Qt::Key_Return, copy), 1);
+  EXPECT_EQ(QThread::currentThread()->loopLevel(), level);
+  EXPECT_TRUE(screen::PumpUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));
+  EXPECT_FALSE(menu->isVisible());
+  ASSERT_TRUE(view.isVisible());
+
+  screen::UserClick(Button(QStringLiteral("&Abbruch")));
+  EXPECT_TRUE(screen::PumpUntil([&view] { return !view.isVisible(); }));
 }

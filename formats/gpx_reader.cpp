@@ -285,7 +285,7 @@ void GpxReader::TrackHeader(int index) {
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
   const NameSpan raw = GpxTrackNameSpan(lines_, index);
-  const QString key = GpsTrackKey(raw.Raw);
+  const QString key = GpsTrackKey(raw);
   // Shown in every window and chart title: no longer than the chooser
   // shows it.
   info_.TourName = ShownTrackName(XmlNameTextStart(raw.Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
@@ -419,6 +419,15 @@ GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool in
   }
   result.Loaded = ReadGpxTrack(lines, tracks, result.TrackCount, fileName, interactive);
   return result;
+}
+
+XmlTagLineOptions GpxImportLineOptions() {
+  XmlTagLineOptions options;
+  options.LineHeadChars = kGpxLongLineChars;
+  // Of a name line the reader and the listing take the first tags, the
+  // name's start and its end, and the key.
+  options.Condenses = [](QStringView start) { return StartsWithLower(start, "<name>"); };
+  return options;
 }
 
 ImportReaderResult ReadGpxImport(ImportContext& context) {

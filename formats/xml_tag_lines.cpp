@@ -53,10 +53,23 @@ class XmlTagLineProducer::Decoder {
     if (kind_ == Kind::Cp1252) {
       text += Cp1252ToUnicode(bytes.data(), bytes.size());
     } else if (kind_ == Kind::Utf8) {
-      unfinished_.append(bytes.data(), bytes.size());
-      const qsizetype end = Utf8SafeEnd(unfinished_);
-      text += QString::fromUtf8(QByteArrayView(unfinished_).first(end));
-      unfinished_.remove(0, end);
+      // A mark is three bytes starting 0xEF in UTF-8: without one, none to
+      // look for in the text.
+      bool marks = false;
+      if (unfinished_.isEmpty()) {
+        // Nothing held from the piece before: decoded where it lies.
+        const QByteArrayView decoded = bytes.first(Utf8SafeEnd(bytes));
+        text += QString::fromUtf8(decoded);
+        marks = decoded.contains('\xEF');
+        unfinished_ = bytes.sliced(decoded.size()).toByteArray();
+      } else {
+        unfinished_.append(bytes.data(), bytes.size());
+        const QByteArrayView decoded = QByteArrayView(unfinished_).first(Utf8SafeEnd(unfinished_));
+        text += QString::fromUtf8(decoded);
+        marks = decoded.contains('\xEF');
+        unfinished_.remove(0, decoded.size());
+      }
+      if (!marks) return;
     } else {
       text += decoder_->decode(bytes);
     }
@@ -313,7 +326,8 @@ bool XmlTagLineProducer::Decode() {
   }
   while (ReadBytes()) {
     decoder_->Append(text_, raw_);
-    raw_.clear();
+    // Its room stays for the next piece: no fresh memory for every piece.
+    raw_.truncate(0);
     if (!text_.isEmpty()) return true;  // a piece may end inside a character
   }
   textEnded_ = true;

@@ -8,6 +8,7 @@
 #include "model/read_list.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -518,20 +519,6 @@ TEST(XmlTagLines, ALongLineIsHandedOutAsItsStartWherePiecesFall) {
 
 }  // namespace
 
-namespace {
-
-// Letters only, the same for the same seed.
-QByteArray Letters(qsizetype count, quint32 seed) {
-  QByteArray letters(count, 'a');
-  for (qsizetype i = 0; i < count; ++i) {
-    seed = seed * 1103515245u + 12345u;
-    letters[i] = char('a' + (seed >> 16) % 26);
-  }
-  return letters;
-}
-
-}  // namespace
-
 // A long line whose start the caller accepts comes condensed: its start,
 // the mark, its last characters, told whole by its length and a digest of
 // all of it. Every other line comes as the whole text splits it, leading
@@ -549,7 +536,7 @@ TEST(XmlTagLines, ALongLineTheCallerAcceptsIsCondensedWherePiecesFall) {
   // written over the line at At.
   const auto nameLine = [](const QByteArray& blanks, qsizetype length, quint32 seed, qsizetype at = -1,
                            const QByteArray& put = {}) {
-    QByteArray line = "<name>" + Letters(length - 13, seed) + "</name>";
+    QByteArray line = "<name>" + SeededLetters(length - 13, seed) + "</name>";
     if (at >= 0) line.replace(at, put.size(), put);
     return blanks + line;
   };
@@ -569,11 +556,11 @@ TEST(XmlTagLines, ALongLineTheCallerAcceptsIsCondensedWherePiecesFall) {
       {"a '>' left out", nameLine("", longer, 6, head + 100, ">"), false},
       {"a '<' at the start's end", nameLine("", longer, 7, head - 3, "<"), false},
       {"a '>' at the end's start", nameLine("", longer, 8, longer - tail + 2, ">"), false},
-      {"a CDATA section", "<name><![CDATA[" + Letters(3 * tail, 9) + "]]></name>", true},
-      {"markup inside the section", "<name><![CDATA[" + Letters(tail, 10) + "a><b" + Letters(2 * tail, 10) + "]]></name>",
+      {"a CDATA section", "<name><![CDATA[" + SeededLetters(3 * tail, 9) + "]]></name>", true},
+      {"markup inside the section", "<name><![CDATA[" + SeededLetters(tail, 10) + "a><b" + SeededLetters(2 * tail, 10) + "]]></name>",
        false},
-      {"entities", "<name>" + Letters(tail, 11) + "&amp;&#252;&lt;" + Letters(2 * tail, 11) + "</name>", true},
-      {"refused", "   <desc>" + Letters(3 * tail, 12) + "</desc>", false},
+      {"entities", "<name>" + SeededLetters(tail, 11) + "&amp;&#252;&lt;" + SeededLetters(2 * tail, 11) + "</name>", true},
+      {"refused", "   <desc>" + SeededLetters(3 * tail, 12) + "</desc>", false},
       {"last, without a line end", nameLine(" ", head + 2 * tail + 9, 13), true},
   };
   QByteArray document = "<gpx>\r\n<trk>\r\n";

@@ -425,8 +425,16 @@ XmlTagLineOptions GpxImportLineOptions() {
   XmlTagLineOptions options;
   options.LineHeadChars = kGpxLongLineChars;
   // Of a name line the reader and the listing take the first tags, the
-  // name's start and its end, and the key.
-  options.Condenses = [](QStringView start) { return StartsWithLower(start, "<name>"); };
+  // name's start and its end, and the key. The start must give the text
+  // the chooser and the tour show (and tell an empty name) by itself: more
+  // characters of it than those, so that none of them can hang on an
+  // entity cut at the start's end, and no CDATA section (whether one is a
+  // section depends on what follows it).
+  options.Condenses = [](QStringView start) {
+    constexpr qsizetype kSettled = kMaxShownTrackNameChars + 1 + 16;
+    return StartsWithLower(start, "<name>") && !start.contains(u"<![CDATA[") &&
+           XmlNameTextStart(start.sliced(6), XmlEntities::Decoded, kSettled).size() == kSettled;
+  };
   return options;
 }
 

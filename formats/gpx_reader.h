@@ -41,8 +41,8 @@ GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool in
 
 // How a GPX file's tag lines are streamed for the import: a line longer
 // than kGpxLongLineChars that starts with a name (a track named with
-// megabytes) is condensed, its key taken from what the stream tells of it;
-// every other line comes whole.
+// megabytes) whose start gives the text shown is condensed, its key taken
+// from what the stream tells of it; every other line comes whole.
 inline constexpr qsizetype kGpxLongLineChars = 64 * 1024;
 XmlTagLineOptions GpxImportLineOptions();
 

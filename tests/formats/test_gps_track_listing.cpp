@@ -1,6 +1,7 @@
 #include "formats/gps_track_listing.h"
 #include "formats/gpx_reader.h"
 #include "formats/xml_tag_lines.h"
+#include "formats/xml_text.h"
 #include "support/fake_main_window.h"
 
 #include <gtest/gtest.h>
@@ -264,14 +265,26 @@ Listed ListStreamed(const QByteArray& document, XmlTagLineOptions options, int& 
   return listed;
 }
 
+// The start of each track name's text (as a tour takes it, one character
+// beyond what it shows), from the name lines' spans.
+QStringList ShownNameStarts(const GpsLines& lines) {
+  QStringList starts;
+  for (int i = 0; i < lines.size(); ++i)
+    if (StartsWithLower(TrimmedLine(lines.at(i)), "<name>"))
+      starts << XmlNameTextStart(GpxTrackNameSpan(lines, i).Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1);
+  return starts;
+}
+
 }  // namespace
 
 // Tracks named beyond the bound of a GPX import's lines are listed from
 // their condensed lines as from the whole ones: the same names shown (a
 // section's text, entities decoded as the chooser decodes them), the same
 // dates; a name holding markup where it would be left out comes whole and
-// keeps the key it always had. Every key is its own, two names that differ
-// only far inside among them.
+// keeps the key it always had, and so do one in a CDATA section and one
+// whose start holds less text than a tour shows (empty sections before
+// it): the text a tour takes from each name is the whole name's. Every key
+// is its own, two names that differ only far inside among them.
 TEST(TrackListingGpx, CondensedNameLinesListAsTheWholeLines) {
   FakeMainWindow window;
   const QString filler = QStringLiteral("Rhein Main Neckar ").repeated(int(kGpxLongLineChars / 18) + 500);
@@ -283,6 +296,8 @@ TEST(TrackListingGpx, CondensedNameLinesListAsTheWholeLines) {
       QStringLiteral("<![CDATA[Tal <&> Berg ") + filler + QStringLiteral("]]>"),
       QStringLiteral("Tal &amp; Berg &#252; ") + filler,
       filler + QStringLiteral("&gt;>") + filler.left(filler.size() / 2),
+      // Empty sections fill its start but for less text than it shows.
+      QStringLiteral("<![CDATA[]]>").repeated(int(kGpxLongLineChars - 106) / 12) + filler,
   };
   QString document = QStringLiteral("<?xml version=\"1.0\"?>\n<gpx>\n");
   int minute = 10;
@@ -294,8 +309,12 @@ TEST(TrackListingGpx, CondensedNameLinesListAsTheWholeLines) {
   const Listed whole = List(document, GpsFileKind::Gpx);
   int condensed = 0;
   const Listed streamed = ListStreamed(bytes, GpxImportLineOptions(), condensed);
-  // All but the one with markup.
-  EXPECT_EQ(condensed, qsizetype(std::size(names)) - 1);
+  // All but the one with markup, the one in a section and the one whose
+  // start shows too little.
+  EXPECT_EQ(condensed, qsizetype(std::size(names)) - 3);
+  // Compared, not printed: a failure would print kilobytes.
+  EXPECT_TRUE(ShownNameStarts(GpsLines(XmlTagLinesOfBytes(bytes, 1 << 30, GpxImportLineOptions()))) ==
+              ShownNameStarts(GpsLines::FromXmlBytes(bytes)));
   ASSERT_EQ(whole.entries.size(), qsizetype(std::size(names)));
   ASSERT_EQ(streamed.entries.size(), whole.entries.size());
   EXPECT_EQ(streamed.count, whole.count);

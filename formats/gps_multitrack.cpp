@@ -508,6 +508,14 @@ NameElement NameValueAt(const GpsLines& lines, int index) {
   return open < 0 ? NameElement{} : NameElementAt(lines, index, open + 1, "</");
 }
 
+NameElement WholeNameValueAt(const GpsLines& lines, int index) {
+  const CondensedLine* condensed = lines.Condensed(index);
+  if (!condensed || !condensed->ReadWhole) return NameValueAt(lines, index);
+  // A condensed line holds its whole value (its end tag, if any, is kept),
+  // so the line by itself gives what it gives among its neighbours.
+  return NameValueAt(GpsLines(QStringList{condensed->ReadWhole()}), 0);
+}
+
 // ---- Track points and the choice of tracks ---------------------------------------------------
 
 bool TakeSelectedTrack(QStringList& selectedTracks, const QString& key) {

@@ -197,6 +197,9 @@ NameSpan GpxTrackNameSpan(const GpsLines& lines, int index);
 // ElementValue takes a value: GPX waypoints, CRS and TCX courses and course
 // points; the listing takes a course's key this way too.
 NameElement NameValueAt(const GpsLines& lines, int index);
+// The same for a reader that keeps the whole value: a condensed line is
+// read again whole (throws ImportSourceChanged when the file changed).
+NameElement WholeNameValueAt(const GpsLines& lines, int index);
 // Characters From..From+Count-1 (1-based, as the format descriptions count);
 // the part that lies inside the text.
 QStringView CharsAt(QStringView text, int from, int count);

@@ -85,7 +85,8 @@ std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
       ReadLatLon(line, 6, latitude, longitude);
     } else if (StartsWithLower(line, "<name>")) {
       // A name before any waypoint (the file's own) becomes one at 0, 0.
-      const NameElement name = NameValueAt(lines, i);
+      // Kept as a comment, all of it, however long.
+      const NameElement name = WholeNameValueAt(lines, i);
       waypoints.push_back(TWP{latitude, longitude, XmlNameText(name.Raw, XmlEntities::Decoded)});
       latitude = 0;
       longitude = 0;

@@ -140,7 +140,7 @@ class XmlTagLineProducer::Condenser {
 
   // The line as it is handed out into Line; false when it must be handed
   // out whole and is not here whole.
-  bool Finish(QString& line, std::shared_ptr<const CondensedLine>& condensed) {
+  bool Finish(QString& line, std::shared_ptr<CondensedLine>& condensed) {
     if (chars_ - head_.size() <= kTailChars) {
       // No longer than its start and the end kept (all of which the tail
       // holds then): the line comes whole.
@@ -445,17 +445,46 @@ void XmlTagLineProducer::DropCutText() {
   scan_ = 1;
 }
 
-QString XmlTagLineProducer::WholeLineAgain() {
-  XmlTagLineOptions whole = options_;
-  whole.LineHeadChars = 0;
-  whole.Condenses = nullptr;
-  const auto again = fromFile_ ? std::make_unique<XmlTagLineProducer>(file_.fileName(), limit_, whole)
-                               : std::make_unique<XmlTagLineProducer>(memory_, whole);
-  for (qint64 k = 0; k < lineNumber_; ++k)
+namespace {
+
+// Line Number of a source read again by a reader of its own that hands out
+// every line whole.
+QString WholeLineOf(const QString& path, qint64 limit, const QByteArray& memory, XmlTagLineOptions options,
+                    qint64 number) {
+  options.LineHeadChars = 0;
+  options.Condenses = nullptr;
+  const auto again = path.isNull() ? std::make_unique<XmlTagLineProducer>(memory, options)
+                                   : std::make_unique<XmlTagLineProducer>(path, limit, options);
+  for (qint64 k = 0; k < number; ++k)
     if (!again->Skip()) return {};
   QString line;
   again->Next(line);
   return line;
+}
+
+}  // namespace
+
+QString XmlTagLineProducer::WholeLineAgain() const {
+  return WholeLineOf(fromFile_ ? file_.fileName() : QString(), limit_, memory_, options_, lineNumber_);
+}
+
+void XmlTagLineProducer::LetReadWhole(CondensedLine& condensed) const {
+  const QString path = fromFile_ ? file_.fileName() : QString();
+  condensed.ReadWhole = [path, limit = limit_, memory = memory_, options = options_, number = lineNumber_,
+                         head = condensed.HeadChars, digest = condensed.Digest]() {
+    QString line = WholeLineOf(path, limit, memory, options, number);
+    // The line read again must be the one condensed: its digest tells it.
+    const QStringView text = QStringView(line).sliced(LeadingBlanks(line));
+    std::shared_ptr<CondensedLine> again;
+    if (text.size() > head) {
+      Condenser check({}, text.first(head).toString());
+      check.Add(text.sliced(head));
+      QString shortened;
+      if (!check.Finish(shortened, again)) again.reset();
+    }
+    if (!again || again->Digest != digest) throw ImportSourceChanged(path);
+    return line;
+  };
 }
 
 bool XmlTagLineProducer::HandOutHead(QString* line, qsizetype end) {
@@ -471,7 +500,10 @@ bool XmlTagLineProducer::HandOutHead(QString* line, qsizetype end) {
     // here.
     condenser->Add(rest.sliced(condensed_));
     condensed_ = 0;
-    if (!condenser->Finish(*line, lastCondensed_)) *line = WholeLineAgain();
+    std::shared_ptr<CondensedLine> told;
+    if (!condenser->Finish(*line, told)) *line = WholeLineAgain();
+    if (told) LetReadWhole(*told);
+    lastCondensed_ = std::move(told);
     return true;
   }
   if (cutting) {
@@ -491,7 +523,11 @@ bool XmlTagLineProducer::HandOutHead(QString* line, qsizetype end) {
   if (!options_.Condenses(start)) return false;
   Condenser here(rest.first(rest.size() - text.size()).toString(), start.toString());
   here.Add(text.sliced(start.size()));
-  return here.Finish(*line, lastCondensed_);
+  std::shared_ptr<CondensedLine> told;
+  if (!here.Finish(*line, told)) return false;
+  if (told) LetReadWhole(*told);
+  lastCondensed_ = std::move(told);
+  return true;
 }
 
 bool XmlTagLineProducer::Advance(QString* line) {

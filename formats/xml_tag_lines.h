@@ -117,7 +117,9 @@ class XmlTagLineProducer : public LineProducer {
   void DropCutText();
   // The current line whole, from a reader of its own (a condensed line
   // whose part left out would hold markup).
-  QString WholeLineAgain();
+  QString WholeLineAgain() const;
+  // Lets Condensed (the current line, just condensed) be read again whole.
+  void LetReadWhole(CondensedLine& condensed) const;
 
   XmlTagLineOptions options_;
   QFile file_;

@@ -85,6 +85,10 @@ struct CondensedLine {
   // The index in the whole line of index At of the line handed out
   // (counted as WholeChars is; At beyond the mark).
   qint64 WholeIndex(qsizetype at, qsizetype shortenedSize) const { return WholeChars - (shortenedSize - at); }
+  // The whole line, read again from the source, for a reader that keeps
+  // what the part left out holds (null: the producer cannot). Throws
+  // ImportSourceChanged when the file no longer holds the line it read.
+  std::function<QString()> ReadWhole;
 };
 
 // A source of lines read from its start to its end, once per pass.

@@ -11,6 +11,8 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/import_file_test.h"
+#include "support/recording_comments.h"
+#include "support/test_files.h"
 #include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
@@ -165,6 +167,39 @@ TEST_F(ImportFileShapesTest, TheTickedTrackOfTwoMegabyteNamesIsTheOneLoaded) {
     EXPECT_EQ(LastSample, choice.samples - 1);
     EXPECT_EQ(RecordingInfo->TourName, shown);
     if (peak) EXPECT_LT(added, kNameChars) << added;
+  }
+}
+
+TEST_F(ImportFileShapesTest, AWaypointNamedBeyondTheLineBoundIsTheCommentWhole) {
+  // Such a name line is streamed shortened, as a long track name is; the
+  // comment still takes all of it, its escapes decoded.
+  ChooseWith(nullptr);
+  Options.GpsOptions = 0;  // waypoints become comments
+  for (const qsizetype nameChars : {qsizetype(70'000), qsizetype(200'000)}) {
+    SCOPED_TRACE(nameChars);
+    const QByteArray letters = SeededLetters(nameChars, quint32(nameChars));
+    // Escapes and letters of two and three bytes at the start, in the part
+    // a shortened line leaves out (the middle, and just before the end
+    // kept) and in the end kept.
+    const QByteArray raw = "Stra\xc3\x9f" "e &amp; " + letters.left(nameChars / 2) + "\xe2\x82\xac&#233;" +
+                           letters.mid(nameChars / 2, nameChars / 2 - 1000) + "&lt;&#x20AC;\xc3\xa4" +
+                           letters.right(500) + " &quot;Ende&quot; \xc3\xbc";
+    const QString whole = QStringLiteral("Straße & ") + QString::fromLatin1(letters.left(nameChars / 2)) +
+                          QStringLiteral("€é") + QString::fromLatin1(letters.mid(nameChars / 2, nameChars / 2 - 1000)) +
+                          QStringLiteral("<€ä") + QString::fromLatin1(letters.right(500)) + QStringLiteral(" \"Ende\" ü");
+    const QString file = Path(QStringLiteral("Wegpunkt.gpx"));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(Gpx("  <wpt lat=\"48.1014\" lon=\"11.5\">\r\n    <name>" + raw + "</name>\r\n  </wpt>\r\n" +
+                    GpxTrack("Runde", 3, 0)));
+    }
+    ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(LastSample, 2);
+    const QStringList comments = RecordingComments().values();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments.first().size(), whole.size());
+    EXPECT_TRUE(comments.first() == whole);
   }
 }
 

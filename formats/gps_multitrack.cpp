@@ -201,6 +201,18 @@ QStringView GpsLines::at(int index) const {
   return BaseAt(segment.baseStart + (index - segment.logicalStart));
 }
 
+const CondensedLine* GpsLines::Condensed(int index) const {
+  if (!stream_.Streamed() || index < 0 || index >= size()) return nullptr;
+  int base = index;
+  if (!segments_.empty()) {
+    const Segment& segment = segments_[SegmentOf(index)];
+    if (segment.baseStart < 0) return nullptr;
+    base = segment.baseStart + (index - segment.logicalStart);
+  }
+  stream_.ref(base);
+  return stream_.condensed(base);
+}
+
 void GpsLines::StartEditing() {
   if (!segments_.empty() || size_ == 0) return;
   segments_.push_back(Segment{0, size_, 0, -1});
@@ -469,12 +481,18 @@ NameSpan NameSpanAt(const GpsLines& lines, int index, qsizetype valueStart, std:
     // and the end tag on the one after that.
     const QStringView value = TrimmedLine(lines.at(index + 1));
     const bool valueLine = !value.startsWith(u'<') || value.startsWith(u"<![CDATA[");
-    if (valueLine && EqualsLower(TrimmedLine(lines.at(index + 2)), "</name>")) return {value, 3};
+    if (valueLine && EqualsLower(TrimmedLine(lines.at(index + 2)), "</name>")) return {value, 3, -1, {}};
     return {};
   }
   const qsizetype close = IndexOutsideCdata(line, endTag, valueStart);
   if (close <= valueStart) return {};
-  return {line.sliced(valueStart, close - valueStart), 1};
+  const CondensedLine* condensed = lines.Condensed(index);
+  if (!condensed || close < condensed->HeadChars) return {line.sliced(valueStart, close - valueStart), 1, -1, {}};
+  // The value runs on beyond the mark (the condensed line has no leading
+  // blanks, so the trimmed line's indices are the line's).
+  const qint64 wholeClose = condensed->WholeIndex(close, lines.at(index).size());
+  return {line.sliced(valueStart, condensed->HeadChars - valueStart), 1, wholeClose - valueStart,
+          QByteArrayView(condensed->Digest)};
 }
 
 NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag) {
@@ -488,6 +506,14 @@ NameSpan GpxTrackNameSpan(const GpsLines& lines, int index) { return NameSpanAt(
 NameElement NameValueAt(const GpsLines& lines, int index) {
   const qsizetype open = TrimmedLine(lines.at(index)).indexOf(u'>');
   return open < 0 ? NameElement{} : NameElementAt(lines, index, open + 1, "</");
+}
+
+NameElement WholeNameValueAt(const GpsLines& lines, int index) {
+  const CondensedLine* condensed = lines.Condensed(index);
+  if (!condensed || !condensed->ReadWhole) return NameValueAt(lines, index);
+  // A condensed line holds its whole value (its end tag, if any, is kept),
+  // so the line by itself gives what it gives among its neighbours.
+  return NameValueAt(GpsLines(QStringList{condensed->ReadWhole()}), 0);
 }
 
 // ---- Track points and the choice of tracks ---------------------------------------------------

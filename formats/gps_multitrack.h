@@ -72,6 +72,9 @@ class GpsLines {
   int LastReadIndex() const { return lastRead_; }
   // True when the lines come from a stream.
   bool Streamed() const { return stream_.Streamed(); }
+  // What line Index (just read through at()) leaves out when the stream
+  // handed it out condensed; null for a whole line.
+  const CondensedLine* Condensed(int index) const;
   // The stream the lines come from (empty for lines in memory).
   const ImportLines& Stream() const { return stream_; }
 
@@ -178,6 +181,11 @@ NameElement NameElementAt(const GpsLines& lines, int index, qsizetype valueStart
 struct NameSpan {
   QStringView Raw;
   int Lines = 1;
+  // A value that runs on beyond the mark of a condensed line (CondensedLine):
+  // Raw is its part before the mark, WholeChars its whole length and
+  // LineDigest the line's digest, which tells it apart. -1: Raw is whole.
+  qint64 WholeChars = -1;
+  QByteArrayView LineDigest;
 };
 NameSpan NameSpanAt(const GpsLines& lines, int index, qsizetype valueStart, std::string_view endTag);
 // The name of a GPX track header, line Index starting "<name>": the value
@@ -189,6 +197,9 @@ NameSpan GpxTrackNameSpan(const GpsLines& lines, int index);
 // ElementValue takes a value: GPX waypoints, CRS and TCX courses and course
 // points; the listing takes a course's key this way too.
 NameElement NameValueAt(const GpsLines& lines, int index);
+// The same for a reader that keeps the whole value: a condensed line is
+// read again whole (throws ImportSourceChanged when the file changed).
+NameElement WholeNameValueAt(const GpsLines& lines, int index);
 // Characters From..From+Count-1 (1-based, as the format descriptions count);
 // the part that lies inside the text.
 QStringView CharsAt(QStringView text, int from, int count);

@@ -225,8 +225,8 @@ int Listing::Gpx() {
         expectingName = false;
         ++count_;
         // The key is taken as the reader takes the track's name.
-        const NameSpan element = nameLine ? GpxTrackNameSpan(lines_, i) : NameSpan{ElementValue(line)};
-        QString name = GpsTrackKey(element.Raw);
+        const NameSpan element = nameLine ? GpxTrackNameSpan(lines_, i) : NameSpan{ElementValue(line), 1, -1, {}};
+        QString name = GpsTrackKey(element);
         // A name that is an empty CDATA section is no name either.
         const bool nameless = XmlNameTextIsEmpty(element.Raw);
         if (nameless && (element.Lines > 1 || !EqualsLower(LineBelow(lines_, i, 2), "</name>"))) {
@@ -308,6 +308,13 @@ QString GpsTrackKey(QStringView raw) {
       QCryptographicHash::Sha1);
   return raw.first(kMaxShownTrackNameChars + 1).toString() + QStringLiteral("...#") + QString::number(raw.size()) +
          QLatin1Char(':') + QString::fromLatin1(digest.toHex());
+}
+
+QString GpsTrackKey(const NameSpan& name) {
+  if (name.WholeChars < 0) return GpsTrackKey(name.Raw);
+  return name.Raw.first(std::min<qsizetype>(name.Raw.size(), kMaxShownTrackNameChars + 1)).toString() +
+         QStringLiteral("...#") + QString::number(name.WholeChars) + QLatin1Char(':') +
+         QString::fromLatin1(name.LineDigest.toByteArray().toHex());
 }
 
 QString GpsTrackEntry::Line() const {

@@ -60,6 +60,10 @@ inline constexpr int kMaxWholeTrackKeyChars = 4096;
 // it, so that two names differing anywhere keep two keys and no name is
 // held twice.
 QString GpsTrackKey(QStringView raw);
+// The same of a name as a span: one that runs on beyond a condensed line's
+// mark is keyed by its start, its whole length and the line's digest (the
+// line tells the name apart, and listing and reader read the same line).
+QString GpsTrackKey(const NameSpan& name);
 
 // Lists the tracks of Lines for RequestedKind (GpsFileKind; other kinds list
 // nothing) into OutList, sorted by their summary lines ignoring case, and

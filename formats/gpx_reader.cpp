@@ -85,7 +85,8 @@ std::vector<TWP> CollectGpxWaypoints(const GpsLines& lines, int end) {
       ReadLatLon(line, 6, latitude, longitude);
     } else if (StartsWithLower(line, "<name>")) {
       // A name before any waypoint (the file's own) becomes one at 0, 0.
-      const NameElement name = NameValueAt(lines, i);
+      // Kept as a comment, all of it, however long.
+      const NameElement name = WholeNameValueAt(lines, i);
       waypoints.push_back(TWP{latitude, longitude, XmlNameText(name.Raw, XmlEntities::Decoded)});
       latitude = 0;
       longitude = 0;
@@ -285,7 +286,7 @@ void GpxReader::TrackHeader(int index) {
   // The chooser's key is the name as it stands; the tour takes it without
   // the writer's escapes, or each save would escape it once more.
   const NameSpan raw = GpxTrackNameSpan(lines_, index);
-  const QString key = GpsTrackKey(raw.Raw);
+  const QString key = GpsTrackKey(raw);
   // Shown in every window and chart title: no longer than the chooser
   // shows it.
   info_.TourName = ShownTrackName(XmlNameTextStart(raw.Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
@@ -419,6 +420,23 @@ GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool in
   }
   result.Loaded = ReadGpxTrack(lines, tracks, result.TrackCount, fileName, interactive);
   return result;
+}
+
+XmlTagLineOptions GpxImportLineOptions() {
+  XmlTagLineOptions options;
+  options.LineHeadChars = kGpxLongLineChars;
+  // Of a name line the reader and the listing take the first tags, the
+  // name's start and its end, and the key. The start must give the text
+  // the chooser and the tour show (and tell an empty name) by itself: more
+  // characters of it than those, so that none of them can hang on an
+  // entity cut at the start's end, and no CDATA section (whether one is a
+  // section depends on what follows it).
+  options.Condenses = [](QStringView start) {
+    constexpr qsizetype kSettled = kMaxShownTrackNameChars + 1 + 16;
+    return StartsWithLower(start, "<name>") && !start.contains(u"<![CDATA[") &&
+           XmlNameTextStart(start.sliced(6), XmlEntities::Decoded, kSettled).size() == kSettled;
+  };
+  return options;
 }
 
 ImportReaderResult ReadGpxImport(ImportContext& context) {

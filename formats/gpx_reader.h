@@ -8,6 +8,7 @@
 // into one recording.
 
 #include "formats/gps_multitrack.h"
+#include "formats/xml_tag_lines.h"
 
 #include <QByteArray>
 #include <QString>
@@ -37,6 +38,13 @@ struct GpxImportResult {
 GpxImportResult ImportGpxBytes(const QByteArray& bytes, const QString& fileName, bool interactive);
 // The same over the tag lines (a stream of them, or lines in memory).
 GpxImportResult ImportGpxLines(GpsLines& lines, const QString& fileName, bool interactive);
+
+// How a GPX file's tag lines are streamed for the import: a line longer
+// than kGpxLongLineChars that starts with a name (a track named with
+// megabytes) whose start gives the text shown is condensed, its key taken
+// from what the stream tells of it; every other line comes whole.
+inline constexpr qsizetype kGpxLongLineChars = 64 * 1024;
+XmlTagLineOptions GpxImportLineOptions();
 
 // The reader as the import dispatcher runs it.
 ImportReaderResult ReadGpxImport(ImportContext& context);

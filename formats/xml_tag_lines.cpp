@@ -3,9 +3,14 @@
 #include "formats/gps_multitrack.h"
 #include "platform/cp1252.h"
 
+#include <QCryptographicHash>
+#include <QHash>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 
+#include <array>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -48,10 +53,23 @@ class XmlTagLineProducer::Decoder {
     if (kind_ == Kind::Cp1252) {
       text += Cp1252ToUnicode(bytes.data(), bytes.size());
     } else if (kind_ == Kind::Utf8) {
-      unfinished_.append(bytes.data(), bytes.size());
-      const qsizetype end = Utf8SafeEnd(unfinished_);
-      text += QString::fromUtf8(QByteArrayView(unfinished_).first(end));
-      unfinished_.remove(0, end);
+      // A mark is three bytes starting 0xEF in UTF-8: without one, none to
+      // look for in the text.
+      bool marks = false;
+      if (unfinished_.isEmpty()) {
+        // Nothing held from the piece before: decoded where it lies.
+        const QByteArrayView decoded = bytes.first(Utf8SafeEnd(bytes));
+        text += QString::fromUtf8(decoded);
+        marks = decoded.contains('\xEF');
+        unfinished_ = bytes.sliced(decoded.size()).toByteArray();
+      } else {
+        unfinished_.append(bytes.data(), bytes.size());
+        const QByteArrayView decoded = QByteArrayView(unfinished_).first(Utf8SafeEnd(unfinished_));
+        text += QString::fromUtf8(decoded);
+        marks = decoded.contains('\xEF');
+        unfinished_.remove(0, decoded.size());
+      }
+      if (!marks) return;
     } else {
       text += decoder_->decode(bytes);
     }
@@ -82,6 +100,111 @@ class XmlTagLineProducer::Decoder {
   Kind kind_;
   std::unique_ptr<QStringDecoder> decoder_;
   QByteArray unfinished_;  // UTF-8 bytes held for the next piece
+};
+
+// A long line as it streams by, after its start: a digest and the length of
+// all of it, its last characters, and whether what falls between the start
+// and those holds markup (then it cannot be condensed).
+class XmlTagLineProducer::Condenser {
+ public:
+  static constexpr qsizetype kTailChars = kCondensedTailChars;
+  static constexpr qsizetype kEdgeChars = kCondensedEdgeChars;
+
+  // The digest takes the line in blocks of this many characters, however
+  // the pieces fall.
+  static constexpr qsizetype kBlockChars = 32 * 1024;
+
+  // Blanks: the line's leading blanks, back in front of it when it comes
+  // whole after all.
+  Condenser(QString blanks, QString head)
+      : blanks_(std::move(blanks)), head_(std::move(head)), hash_(QCryptographicHash::Sha1) {
+    Digest(head_);
+    markup_ = HoldsMarkup(QStringView(head_).last(std::min(kEdgeChars, head_.size())));
+  }
+
+  void Add(QStringView chars) {
+    if (chars.isEmpty()) return;
+    Digest(chars);
+    if (chars.size() >= kTailChars) {
+      Leave(tail_);
+      Leave(chars.first(chars.size() - kTailChars));
+      tail_ = chars.last(kTailChars).toString();
+    } else {
+      tail_ += chars;
+      if (tail_.size() > 2 * kTailChars) {
+        Leave(QStringView(tail_).first(tail_.size() - kTailChars));
+        tail_.remove(0, tail_.size() - kTailChars);
+      }
+    }
+  }
+
+  // The line as it is handed out into Line; false when it must be handed
+  // out whole and is not here whole.
+  bool Finish(QString& line, std::shared_ptr<CondensedLine>& condensed) {
+    if (chars_ - head_.size() <= kTailChars) {
+      // No longer than its start and the end kept (all of which the tail
+      // holds then): the line comes whole.
+      line = blanks_ + head_ + tail_;
+      return true;
+    }
+    Leave(QStringView(tail_).first(tail_.size() - kTailChars));
+    tail_.remove(0, tail_.size() - kTailChars);
+    if (markup_ || HoldsMarkup(QStringView(tail_).first(kEdgeChars))) return false;
+    auto told = std::make_shared<CondensedLine>();
+    told->HeadChars = head_.size();
+    told->WholeChars = chars_;
+    if (!block_.isEmpty()) Mix(block_);
+    hash_.addData(QByteArrayView(reinterpret_cast<const char*>(&chars_), sizeof chars_));
+    told->Digest = hash_.result();
+    line.reserve(head_.size() + 1 + tail_.size());
+    line = head_;
+    line += QChar(0xFFFF);
+    line += tail_;
+    condensed = std::move(told);
+    return true;
+  }
+
+ private:
+  static bool HoldsMarkup(QStringView text) { return text.contains(u'<') || text.contains(u'>'); }
+  void Digest(QStringView chars) {
+    chars_ += chars.size();
+    if (!block_.isEmpty()) {
+      const qsizetype taken = std::min(kBlockChars - block_.size(), chars.size());
+      block_ += chars.first(taken);
+      chars = chars.sliced(taken);
+      if (block_.size() < kBlockChars) return;
+      Mix(block_);
+      block_.clear();
+    }
+    for (; chars.size() >= kBlockChars; chars = chars.sliced(kBlockChars)) Mix(chars.first(kBlockChars));
+    block_ += chars;
+  }
+  // A block into the digest: two hashes of it under seeds of this run (a
+  // tenth of the time SHA-1 takes over the block, with megabytes of a name
+  // to digest), and those by SHA-1. Two lines differing in a block differ
+  // in both hashes but by chance; the seeds are no one's to know, so no
+  // file can be made to meet them.
+  void Mix(QStringView block) {
+    static const std::array<size_t, 2> seeds = [] {
+      QRandomGenerator* random = QRandomGenerator::system();
+      return std::array<size_t, 2>{size_t(random->generate64()), size_t(random->generate64())};
+    }();
+    const QByteArrayView bytes(reinterpret_cast<const char*>(block.utf16()), block.size() * qsizetype(2));
+    const std::array<quint64, 2> hashes{quint64(qHash(bytes, seeds[0])), quint64(qHash(bytes, seeds[1]))};
+    hash_.addData(QByteArrayView(reinterpret_cast<const char*>(hashes.data()), sizeof hashes));
+  }
+  // Characters that fall between the start and the end kept.
+  void Leave(QStringView gone) {
+    if (!markup_) markup_ = HoldsMarkup(gone);
+  }
+
+  QString blanks_;
+  QString head_;
+  QString tail_;
+  QString block_;  // the characters not yet in a whole block
+  QCryptographicHash hash_;
+  qint64 chars_ = 0;
+  bool markup_ = false;
 };
 
 XmlTagLineProducer::XmlTagLineProducer(const QString& path, qint64 byteLimit, XmlTagLineOptions options,
@@ -203,7 +326,8 @@ bool XmlTagLineProducer::Decode() {
   }
   while (ReadBytes()) {
     decoder_->Append(text_, raw_);
-    raw_.clear();
+    // Its room stays for the next piece: no fresh memory for every piece.
+    raw_.truncate(0);
     if (!text_.isEmpty()) return true;  // a piece may end inside a character
   }
   textEnded_ = true;
@@ -266,6 +390,7 @@ void XmlTagLineProducer::TakeLine(QString* line, qsizetype end, qsizetype next, 
   }
   start_ = next;
   scan_ = scan;
+  ++lineNumber_;
 }
 
 namespace {
@@ -285,34 +410,129 @@ void XmlTagLineProducer::KeepHeadOfLongLine() {
   const qsizetype blanks = LeadingBlanks(QStringView(text_).first(scan_));
   if (scan_ - blanks < options_.LineHeadChars) {
     // Leading blanks go as they come (but for the last, which the scanner
-    // may still look at).
-    if (blanks > 1) {
+    // may still look at); a line that may still be handed out whole keeps
+    // them.
+    if (blanks > 1 && !options_.Condenses) {
       DropText(blanks - 1);
       scan_ -= blanks - 1;
     }
     return;
   }
   head_ = text_.mid(blanks, options_.LineHeadChars);
+  if (options_.Condenses) {
+    if (!options_.Condenses(head_)) {
+      head_.clear();
+      wholeLine_ = true;
+      return;
+    }
+    condenser_ = std::make_unique<Condenser>(text_.first(blanks), std::move(head_));
+    head_ = QString();
+    condensed_ = blanks + options_.LineHeadChars;
+  }
   cutting_ = true;
+}
+
+void XmlTagLineProducer::DropCutText() {
+  if (scan_ <= 1) return;
+  const qsizetype dropped = scan_ - 1;
+  if (condenser_) {
+    // What lies before condensed_ is in the line's start already.
+    const qsizetype from = std::min(condensed_, dropped);
+    condenser_->Add(QStringView(text_).sliced(from, dropped - from));
+    condensed_ -= from;
+  }
+  DropText(dropped);
+  scan_ = 1;
+}
+
+namespace {
+
+// Line Number of a source read again by a reader of its own that hands out
+// every line whole.
+QString WholeLineOf(const QString& path, qint64 limit, const QByteArray& memory, XmlTagLineOptions options,
+                    qint64 number) {
+  options.LineHeadChars = 0;
+  options.Condenses = nullptr;
+  const auto again = path.isNull() ? std::make_unique<XmlTagLineProducer>(memory, options)
+                                   : std::make_unique<XmlTagLineProducer>(path, limit, options);
+  for (qint64 k = 0; k < number; ++k)
+    if (!again->Skip()) return {};
+  QString line;
+  again->Next(line);
+  return line;
+}
+
+}  // namespace
+
+QString XmlTagLineProducer::WholeLineAgain() const {
+  return WholeLineOf(fromFile_ ? file_.fileName() : QString(), limit_, memory_, options_, lineNumber_);
+}
+
+void XmlTagLineProducer::LetReadWhole(CondensedLine& condensed) const {
+  const QString path = fromFile_ ? file_.fileName() : QString();
+  condensed.ReadWhole = [path, limit = limit_, memory = memory_, options = options_, number = lineNumber_,
+                         head = condensed.HeadChars, digest = condensed.Digest]() {
+    QString line = WholeLineOf(path, limit, memory, options, number);
+    // The line read again must be the one condensed: its digest tells it.
+    const QStringView text = QStringView(line).sliced(LeadingBlanks(line));
+    std::shared_ptr<CondensedLine> again;
+    if (text.size() > head) {
+      Condenser check({}, text.first(head).toString());
+      check.Add(text.sliced(head));
+      QString shortened;
+      if (!check.Finish(shortened, again)) again.reset();
+    }
+    if (!again || again->Digest != digest) throw ImportSourceChanged(path);
+    return line;
+  };
 }
 
 bool XmlTagLineProducer::HandOutHead(QString* line, qsizetype end) {
   if (options_.LineHeadChars <= 0) return false;
   const QStringView rest = QStringView(text_).sliced(start_, end - start_);
-  if (cutting_) {
-    *line = std::move(head_);
-  } else if (longLine_ || rest.size() > options_.LineHeadChars) {
-    *line = rest.sliced(LeadingBlanks(rest)).left(options_.LineHeadChars).toString();
-  } else {
-    return false;
+  const bool whole = std::exchange(wholeLine_, false);
+  const bool cutting = std::exchange(cutting_, false);
+  const std::unique_ptr<Condenser> condenser = std::move(condenser_);
+  const bool longLine = std::exchange(longLine_, false);
+  if (whole) return false;
+  if (condenser) {
+    // The line's start went to the condenser already, the rest of it is
+    // here.
+    condenser->Add(rest.sliced(condensed_));
+    condensed_ = 0;
+    std::shared_ptr<CondensedLine> told;
+    if (!condenser->Finish(*line, told)) *line = WholeLineAgain();
+    if (told) LetReadWhole(*told);
+    lastCondensed_ = std::move(told);
+    return true;
   }
-  head_ = QString();
-  cutting_ = longLine_ = false;
+  if (cutting) {
+    *line = std::exchange(head_, QString());
+    return true;
+  }
+  const QStringView text = rest.sliced(LeadingBlanks(rest));
+  if (!options_.Condenses) {
+    // Its leading blanks may have gone already.
+    if (!longLine && rest.size() <= options_.LineHeadChars) return false;
+    *line = text.left(options_.LineHeadChars).toString();
+    return true;
+  }
+  if (text.size() <= options_.LineHeadChars) return false;
+  // A long line that came whole within the text decoded so far.
+  const QStringView start = text.left(options_.LineHeadChars);
+  if (!options_.Condenses(start)) return false;
+  Condenser here(rest.first(rest.size() - text.size()).toString(), start.toString());
+  here.Add(text.sliced(start.size()));
+  std::shared_ptr<CondensedLine> told;
+  if (!here.Finish(*line, told)) return false;
+  if (told) LetReadWhole(*told);
+  lastCondensed_ = std::move(told);
   return true;
 }
 
 bool XmlTagLineProducer::Advance(QString* line) {
   if (line) line->clear();
+  lastCondensed_.reset();
   if (!ok_ || overLimit_ || changed_) return false;
   using Stop = TagLineScanner::Stop;
   for (;;) {
@@ -335,14 +555,11 @@ bool XmlTagLineProducer::Advance(QString* line) {
       DropText(start_);
       scan_ -= start_;
       start_ = 0;
-      if (line && !cutting_ && options_.LineHeadChars > 0) KeepHeadOfLongLine();
-      if ((!line || cutting_) && scan_ > 1) {
-        // Counting only, or the line's start taken already: of the line
-        // scanned so far, the last character tells all that is still needed
-        // (a ">" before a "<").
-        DropText(scan_ - 1);
-        scan_ = 1;
-      }
+      if (line && !cutting_ && !wholeLine_ && options_.LineHeadChars > 0) KeepHeadOfLongLine();
+      // Counting only, or the line's start taken already: of the line
+      // scanned so far, the last character tells all that is still needed
+      // (a ">" before a "<").
+      if (!line || cutting_) DropCutText();
       if (Decode()) continue;
       if (overLimit_ || changed_) return false;
       // Nothing follows any more: the characters that waited are decided now.
@@ -357,6 +574,7 @@ bool XmlTagLineProducer::Advance(QString* line) {
     if (line && !HandOutHead(line, text_.size())) *line = start_ == 0 ? std::move(text_) : text_.mid(start_);
     text_ = QString();
     start_ = scan_ = 0;
+    ++lineNumber_;
     lastLineEnded_ = false;
     return true;
   }

@@ -26,6 +26,13 @@
 #include <functional>
 #include <memory>
 
+// Of a condensed line (XmlTagLineOptions::Condenses): the characters kept
+// of its end, and the characters on either side of the part left out that
+// must hold no "<" or ">" either (so no tag of up to this many characters
+// lies across the mark).
+inline constexpr qsizetype kCondensedTailChars = 256;
+inline constexpr qsizetype kCondensedEdgeChars = 8;
+
 struct XmlTagLineOptions {
   using Breaks = TagBreaks;
   Breaks Break = Breaks::EveryTag;
@@ -38,6 +45,16 @@ struct XmlTagLineOptions {
   // characters. For a caller that looks at no more than the first tags of a
   // line: the rest of such a line is passed over, never built.
   qsizetype LineHeadChars = 0;
+  // With LineHeadChars: a long line whose start (its first LineHeadChars
+  // characters after its leading blanks) this accepts is handed out
+  // condensed rather than as its start alone: the start, the mark U+FFFF and
+  // the line's last characters, what lies between told by its length and
+  // digest (LastLineCondensed). A line it refuses is handed out whole, as
+  // without LineHeadChars, leading blanks and all; so is one whose part
+  // left out would hold a "<" or ">" (read again for it). For a caller
+  // that needs of such a line its first tags, its end and to tell it apart
+  // from others, not the megabytes between.
+  std::function<bool(QStringView start)> Condenses;
 };
 
 // What one pass over a document learnt of its CDATA sections, for the
@@ -66,9 +83,11 @@ class XmlTagLineProducer : public LineProducer {
   bool Failed() const override { return failed_; }
   bool LastLineEnded() const override { return lastLineEnded_; }
   QString ChangedFile() const override;
+  std::shared_ptr<const CondensedLine> LastLineCondensed() const override { return lastCondensed_; }
 
  private:
   class Decoder;
+  class Condenser;
   // The next line into Line, or past it when Line is null.
   bool Advance(QString* line);
   // Hands out text_[start_, end) and goes on at next (scan from scan).
@@ -93,6 +112,14 @@ class XmlTagLineProducer : public LineProducer {
   // The line ending at End (in text_) as its start into Line, when it is
   // longer than options_.LineHeadChars; false (Line untouched) otherwise.
   bool HandOutHead(QString* line, qsizetype end);
+  // Drops the scanned part of a line whose start is taken (but for its last
+  // character), handing it to the condenser first.
+  void DropCutText();
+  // The current line whole, from a reader of its own (a condensed line
+  // whose part left out would hold markup).
+  QString WholeLineAgain() const;
+  // Lets Condensed (the current line, just condensed) be read again whole.
+  void LetReadWhole(CondensedLine& condensed) const;
 
   XmlTagLineOptions options_;
   QFile file_;
@@ -124,6 +151,13 @@ class XmlTagLineProducer : public LineProducer {
   QString head_;
   bool cutting_ = false;
   bool longLine_ = false;  // the current line is longer than LineHeadChars
+  // The current long line was refused by options_.Condenses: built whole.
+  bool wholeLine_ = false;
+  // The current line while it is condensed; text_[0, condensed_) went to it.
+  std::unique_ptr<Condenser> condenser_;
+  qsizetype condensed_ = 0;
+  std::shared_ptr<const CondensedLine> lastCondensed_;
+  qint64 lineNumber_ = 0;  // the lines handed out or passed so far
 };
 
 // The lines of the document at path through XmlTagLineProducer, counted as

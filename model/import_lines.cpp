@@ -86,12 +86,15 @@ struct ImportLines::Source {
   std::unique_ptr<LineProducer> stream;
   int next = 0;  // index of the line the stream gives next
   std::deque<QString> window;
+  // Beside each line of the window: what it leaves out (null: nothing).
+  std::deque<std::shared_ptr<const CondensedLine>> condensed;
   int windowStart = 0;
 
   void Restart() {
     stream = open();
     next = 0;
     window.clear();
+    condensed.clear();
     windowStart = 0;
   }
 
@@ -111,9 +114,11 @@ struct ImportLines::Source {
         return EmptyLine();
       }
       window.push_back(std::move(line));
+      condensed.push_back(stream->LastLineCondensed());
       ++next;
       if (int(window.size()) > WindowLines) {
         window.pop_front();
+        condensed.pop_front();
         ++windowStart;
       }
       peakHeld = std::max(peakHeld, int(window.size()));
@@ -170,6 +175,13 @@ int ImportLines::size() const { return source_ ? source_->count : 0; }
 QString ImportLines::at(int index) const { return source_ ? source_->At(index) : QString(); }
 
 const QString& ImportLines::ref(int index) const { return source_ ? source_->At(index) : EmptyLine(); }
+
+const CondensedLine* ImportLines::condensed(int index) const {
+  if (!source_ || !source_->fromProducer) return nullptr;
+  Source& source = *source_;
+  if (index < source.windowStart || index >= source.windowStart + int(source.window.size())) return nullptr;
+  return source.condensed[std::size_t(index - source.windowStart)].get();
+}
 
 bool ImportLines::Streamed() const { return source_ && source_->fromProducer; }
 

@@ -9,6 +9,7 @@
 // The same mechanism serves any source of lines that can be read again from
 // its start (a LineProducer), such as the tag lines of an XML document.
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
@@ -71,6 +72,25 @@ class ImportFileFingerprint {
   int wordBytes_ = 0;
 };
 
+// A line a producer handed out shortened (its start, a mark, its end),
+// with what tells the whole of it: its length and a digest of all of it,
+// both counted from the first character of the start handed out. The part
+// left out held no "<" or ">", nor do the eight characters on either side
+// of it, so that a search for a tag in the shortened line finds what it
+// would find in the whole one (a tag cannot lie across the mark).
+struct CondensedLine {
+  qsizetype HeadChars = 0;  // the mark stands at this index of the line handed out
+  qint64 WholeChars = 0;    // the whole line's length from its start handed out
+  QByteArray Digest;        // of the whole line from there: tells two such lines apart
+  // The index in the whole line of index At of the line handed out
+  // (counted as WholeChars is; At beyond the mark).
+  qint64 WholeIndex(qsizetype at, qsizetype shortenedSize) const { return WholeChars - (shortenedSize - at); }
+  // The whole line, read again from the source, for a reader that keeps
+  // what the part left out holds (null: the producer cannot). Throws
+  // ImportSourceChanged when the file no longer holds the line it read.
+  std::function<QString()> ReadWhole;
+};
+
 // A source of lines read from its start to its end, once per pass.
 class LineProducer {
  public:
@@ -94,6 +114,9 @@ class LineProducer {
   // The source's file when it is no longer the file an earlier pass read
   // (the lines stopped there); empty otherwise.
   virtual QString ChangedFile() const { return {}; }
+  // What the line handed out last leaves out, when it was handed out
+  // shortened; null otherwise.
+  virtual std::shared_ptr<const CondensedLine> LastLineCondensed() const { return nullptr; }
 };
 using LineProducerFactory = std::function<std::unique_ptr<LineProducer>()>;
 
@@ -128,6 +151,9 @@ class ImportLines {
   // The line itself, held until it leaves the window (or the next pass
   // starts); an empty line outside 0..size()-1.
   const QString& ref(int index) const;
+  // What line Index leaves out when its producer shortened it (valid while
+  // the line is held, as ref's); null for a whole line.
+  const CondensedLine* condensed(int index) const;
   // True when the lines come from a file rather than a list.
   bool Streamed() const;
   // The last line of the source had a line end (counted in the first pass);

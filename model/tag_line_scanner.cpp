@@ -1,6 +1,11 @@
 #include "model/tag_line_scanner.h"
 
 #include <algorithm>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -10,6 +15,28 @@ constexpr QStringView kCommentStart = u"<!--";
 
 // Whether Rest, shorter than Whole, may still grow into it.
 bool MayBecome(QStringView rest, QStringView whole) { return rest.size() < whole.size() && whole.startsWith(rest); }
+
+// The first "<", CR or LF at or after From (N when there is none): outside
+// sections and comments the scan stops at nothing else. Eight characters at
+// a time where the processor allows: a name or note of megabytes holds none.
+qsizetype NextStop(const char16_t* data, qsizetype from, qsizetype n) {
+#if defined(__SSE2__)
+  const __m128i open = _mm_set1_epi16(u'<');
+  const __m128i cr = _mm_set1_epi16(u'\r');
+  const __m128i lf = _mm_set1_epi16(u'\n');
+  for (; from + 8 <= n; from += 8) {
+    const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + from));
+    const __m128i hits = _mm_or_si128(_mm_cmpeq_epi16(chars, open),
+                                      _mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)));
+    if (const int mask = _mm_movemask_epi8(hits)) return from + std::countr_zero(unsigned(mask)) / 2;
+  }
+#endif
+  for (; from < n; ++from) {
+    const char16_t c = data[from];
+    if (c == u'<' || c == u'\r' || c == u'\n') return from;
+  }
+  return n;
+}
 
 }  // namespace
 
@@ -103,9 +130,8 @@ TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bo
       if (i == n) return whole;
       if (data[i] != u'<') afterCdata_ = false;
     }
-    for (; i < n; ++i) {
+    for (; (i = NextStop(data, i, n)) < n; ++i) {
       const char16_t c = data[i];
-      if (c > u'<') continue;  // letters and most of a line
       if (c == u'<') {
         if (breaks_ == TagBreaks::None) continue;
         if (!ended && Undecided(text, i)) return {Stop::More, i};
@@ -131,7 +157,7 @@ TagLineScanner::Result TagLineScanner::Next(QStringView text, qsizetype from, bo
         if (breaks) return {Stop::TagBreak, i};
         continue;
       }
-      if (c == u'\r' || c == u'\n') return lineEnd(i);
+      return lineEnd(i);  // a CR or an LF
     }
     if (!inCdata_ && !inComment_) return whole;
   }

@@ -492,7 +492,8 @@ bool ReadImportInput(int kind, ImportContext& context) {
       context.LineSource = open(std::numeric_limits<int>::max() - 1, options, &count);
     } else {
       // No cap but the bytes: a track point takes many tag lines.
-      context.LineSource = open(std::numeric_limits<int>::max() - 1, XmlTagLineOptions{}, &count);
+      context.LineSource = open(std::numeric_limits<int>::max() - 1,
+                                kind == ImportKind::Gpx ? GpxImportLineOptions() : XmlTagLineOptions{}, &count);
     }
     // The first lines told the kind; the stream gives every line now (one
     // of them may be as long as the file).

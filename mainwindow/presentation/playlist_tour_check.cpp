@@ -72,13 +72,15 @@ bool StartsAsXmlText(const QByteArray& head) {
 bool HoldsZeroByte(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return true;
-  QByteArray piece = file.read(1 << 20);
-  if (IsUtf16Start(piece)) return false;
-  while (!piece.isEmpty()) {
-    if (piece.contains('\0')) return true;
-    piece = file.read(1 << 20);
+  // One buffer for all the pieces: tens of megabytes are read here.
+  QByteArray piece(1 << 20, Qt::Uninitialized);
+  for (bool first = true;; first = false) {
+    const qint64 read = file.read(piece.data(), piece.size());
+    if (read <= 0) return read < 0;
+    const QByteArrayView bytes(piece.constData(), read);
+    if (first && IsUtf16Start(bytes.first(std::min<qsizetype>(2, read)).toByteArray())) return false;
+    if (bytes.contains('\0')) return true;
   }
-  return file.error() != QFileDevice::NoError;
 }
 
 // The kinds whose file stays unloaded without a track: CRS and HST, whose

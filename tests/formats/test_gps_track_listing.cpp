@@ -1,9 +1,15 @@
 #include "formats/gps_track_listing.h"
+#include "formats/gpx_reader.h"
+#include "formats/xml_tag_lines.h"
+#include "formats/xml_text.h"
 #include "support/fake_main_window.h"
 
 #include <gtest/gtest.h>
 
+#include <QSet>
 #include <QStringList>
+
+#include <iterator>
 
 namespace {
 
@@ -244,3 +250,95 @@ TEST(TrackListingGpx, StatusTextAndCursorAreRestored) {
 }
 
 }  // namespace
+
+namespace {
+
+// The listing of the document's tag lines streamed with Options; Condensed
+// gets the number of lines that came condensed.
+Listed ListStreamed(const QByteArray& document, XmlTagLineOptions options, int& condensed) {
+  GpsLines lines(XmlTagLinesOfBytes(document, 1 << 30, options));
+  Listed listed;
+  listed.count = ListTracksInFile(lines, listed.entries, QStringLiteral("f"), GpsFileKind::Gpx, listed.kind);
+  condensed = 0;
+  for (int i = 0; i < lines.size(); ++i)
+    if (!lines.at(i).isEmpty() && lines.Condensed(i)) ++condensed;
+  return listed;
+}
+
+// The start of each track name's text (as a tour takes it, one character
+// beyond what it shows), from the name lines' spans.
+QStringList ShownNameStarts(const GpsLines& lines) {
+  QStringList starts;
+  for (int i = 0; i < lines.size(); ++i)
+    if (StartsWithLower(TrimmedLine(lines.at(i)), "<name>"))
+      starts << XmlNameTextStart(GpxTrackNameSpan(lines, i).Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1);
+  return starts;
+}
+
+}  // namespace
+
+// Tracks named beyond the bound of a GPX import's lines are listed from
+// their condensed lines as from the whole ones: the same names shown (a
+// section's text, entities decoded as the chooser decodes them), the same
+// dates; a name holding markup where it would be left out comes whole and
+// keeps the key it always had, and so do one in a CDATA section and one
+// whose start holds less text than a tour shows (empty sections before
+// it): the text a tour takes from each name is the whole name's. Every key
+// is its own, two names that differ only far inside among them.
+TEST(TrackListingGpx, CondensedNameLinesListAsTheWholeLines) {
+  FakeMainWindow window;
+  const QString filler = QStringLiteral("Rhein Main Neckar ").repeated(int(kGpxLongLineChars / 18) + 500);
+  QString inside = filler;
+  inside[filler.size() / 2] = u'#';
+  const QString names[] = {
+      filler,
+      inside,
+      QStringLiteral("<![CDATA[Tal <&> Berg ") + filler + QStringLiteral("]]>"),
+      QStringLiteral("Tal &amp; Berg &#252; ") + filler,
+      filler + QStringLiteral("&gt;>") + filler.left(filler.size() / 2),
+      // Empty sections fill its start but for less text than it shows.
+      QStringLiteral("<![CDATA[]]>").repeated(int(kGpxLongLineChars - 106) / 12) + filler,
+  };
+  QString document = QStringLiteral("<?xml version=\"1.0\"?>\n<gpx>\n");
+  int minute = 10;
+  for (const QString& name : names)
+    document += QStringLiteral("<trk>\n  <name>") + name + QStringLiteral("</name>\n  <trkseg><trkpt lat=\"1\" lon=\"2\">") +
+                QStringLiteral("<time>2010-05-02T08:%1:30Z</time></trkpt></trkseg>\n</trk>\n").arg(minute++);
+  document += QStringLiteral("</gpx>\n");
+  const QByteArray bytes = document.toUtf8();
+  const Listed whole = List(document, GpsFileKind::Gpx);
+  int condensed = 0;
+  const Listed streamed = ListStreamed(bytes, GpxImportLineOptions(), condensed);
+  // All but the one with markup, the one in a section and the one whose
+  // start shows too little.
+  EXPECT_EQ(condensed, qsizetype(std::size(names)) - 3);
+  // Compared, not printed: a failure would print kilobytes.
+  EXPECT_TRUE(ShownNameStarts(GpsLines(XmlTagLinesOfBytes(bytes, 1 << 30, GpxImportLineOptions()))) ==
+              ShownNameStarts(GpsLines::FromXmlBytes(bytes)));
+  ASSERT_EQ(whole.entries.size(), qsizetype(std::size(names)));
+  ASSERT_EQ(streamed.entries.size(), whole.entries.size());
+  EXPECT_EQ(streamed.count, whole.count);
+  QSet<QString> keys;
+  for (qsizetype i = 0; i < whole.entries.size(); ++i) {
+    SCOPED_TRACE(i);
+    const GpsTrackEntry& expected = whole.entries.at(i);
+    const GpsTrackEntry& entry = streamed.entries.at(i);
+    // Compared, not printed: a failure would print kilobytes.
+    EXPECT_TRUE(entry.Field1 == expected.Field1) << entry.Field1.size();
+    EXPECT_EQ(entry.Field2, expected.Field2);
+    EXPECT_EQ(entry.Kind, expected.Kind);
+    EXPECT_TRUE(ShownTrackName(entry.Key) == ShownTrackName(expected.Key));
+    EXPECT_LT(entry.Key.size(), 2 * kMaxShownTrackNameChars);
+    keys.insert(entry.Key);
+  }
+  EXPECT_EQ(keys.size(), whole.entries.size());
+  // The one with markup where it would be left out came whole: its key is
+  // the one the whole line gives.
+  const auto markup = [](const Listed& listed) {
+    for (const GpsTrackEntry& entry : listed.entries)
+      if (entry.Field2.endsWith(QLatin1String("08:14:30"))) return entry.Key;
+    return QString();
+  };
+  EXPECT_FALSE(markup(whole).isEmpty());
+  EXPECT_TRUE(markup(streamed) == markup(whole));
+}

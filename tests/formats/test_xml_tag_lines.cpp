@@ -8,6 +8,7 @@
 #include "model/read_list.h"
 #include "model/string_utils.h"
 #include "platform/cp1252.h"
+#include "support/test_files.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 
 #include <functional>
+#include <iterator>
+#include <map>
+#include <set>
 
 namespace {
 
@@ -514,3 +518,100 @@ TEST(XmlTagLines, ALongLineIsHandedOutAsItsStartWherePiecesFall) {
 }
 
 }  // namespace
+
+// A long line whose start the caller accepts comes condensed: its start,
+// the mark, its last characters, told whole by its length and a digest of
+// all of it. Every other line comes as the whole text splits it, leading
+// blanks and all: one no longer than its start and the end kept, one the
+// caller refuses, one whose part left out holds a "<" or ">" or borders on
+// one (a tag could lie across the mark). A table of lengths around those
+// bounds, CDATA sections and entities in the name, the line last without a
+// line end; in pieces of any size, from memory and from a file: the same
+// lines, the same lengths and digests, and a digest of its own for every
+// line, two that differ only where they are left out among them.
+TEST(XmlTagLines, ALongLineTheCallerAcceptsIsCondensedWherePiecesFall) {
+  constexpr qsizetype head = 24;
+  constexpr qsizetype tail = kCondensedTailChars;
+  // "<name>", letters, "</name>": Length characters after Blanks, Put
+  // written over the line at At.
+  const auto nameLine = [](const QByteArray& blanks, qsizetype length, quint32 seed, qsizetype at = -1,
+                           const QByteArray& put = {}) {
+    QByteArray line = "<name>" + SeededLetters(length - 13, seed) + "</name>";
+    if (at >= 0) line.replace(at, put.size(), put);
+    return blanks + line;
+  };
+  struct Row {
+    const char* label;
+    QByteArray line;
+    bool condensed;
+  };
+  const qsizetype longer = head + 3 * tail + 5;
+  const Row rows[] = {
+      {"as long as the start", nameLine("", head, 1), false},
+      {"one longer, blanks before", nameLine("  ", head + 1, 2), false},
+      {"start and end kept", nameLine("\t ", head + tail, 3), false},
+      {"one longer than those", nameLine("", head + tail + 1, 4), true},
+      {"long, blanks before", nameLine("    ", longer, 5), true},
+      {"the same but where it is left out", nameLine("    ", longer, 5, 4 + head + 40, "0"), true},
+      {"a '>' left out", nameLine("", longer, 6, head + 100, ">"), false},
+      {"a '<' at the start's end", nameLine("", longer, 7, head - 3, "<"), false},
+      {"a '>' at the end's start", nameLine("", longer, 8, longer - tail + 2, ">"), false},
+      {"a CDATA section", "<name><![CDATA[" + SeededLetters(3 * tail, 9) + "]]></name>", true},
+      {"markup inside the section", "<name><![CDATA[" + SeededLetters(tail, 10) + "a><b" + SeededLetters(2 * tail, 10) + "]]></name>",
+       false},
+      {"entities", "<name>" + SeededLetters(tail, 11) + "&amp;&#252;&lt;" + SeededLetters(2 * tail, 11) + "</name>", true},
+      {"refused", "   <desc>" + SeededLetters(3 * tail, 12) + "</desc>", false},
+      {"last, without a line end", nameLine(" ", head + 2 * tail + 9, 13), true},
+  };
+  QByteArray document = "<gpx>\r\n<trk>\r\n";
+  for (const Row& row : rows) document += row.line + (&row == std::end(rows) - 1 ? "" : "\r\n");
+  const QStringList whole = GpsLines::FromXmlBytes(document).toStringList();
+  ASSERT_EQ(whole.size(), 2 + qsizetype(std::size(rows)));
+  QStringList expected = whole.mid(0, 2);
+  for (const Row& row : rows) {
+    const QString line = QString::fromUtf8(row.line);
+    ASSERT_TRUE(whole.contains(line)) << row.label;
+    const QString text = line.trimmed();
+    expected << (row.condensed ? text.left(head) + QChar(0xFFFF) + text.right(tail) : line);
+  }
+  // The two that differ only where they are left out keep the same start and end.
+  ASSERT_EQ(expected.at(2 + 4), expected.at(2 + 5));
+
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lang.gpx"));
+  ASSERT_TRUE(WriteDocument(file, document));
+  XmlTagLineOptions options;
+  options.LineHeadChars = head;
+  options.Condenses = [](QStringView start) { return start.startsWith(u"<name>"); };
+  std::map<int, QByteArray> digests;  // of the condensed lines, from the first reading
+  for (const qint64 size : {qint64(1), qint64(5), qint64(64), qint64(333), qint64(4096), qint64(1) << 20}) {
+    SCOPED_TRACE(size);
+    options.PieceBytes = size;
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(fromFile);
+      ImportLines::Count count = ImportLines::Count::Unreadable;
+      const ImportLines lines = fromFile ? XmlTagLinesOfFile(file, -1, 1 << 30, options, &count)
+                                         : XmlTagLinesOfBytes(document, 1 << 30, options, &count);
+      EXPECT_EQ(count, ImportLines::Count::Complete);
+      ASSERT_EQ(lines.size(), expected.size());
+      for (int i = 0; i < lines.size(); ++i) {
+        const QString line = lines.at(i);
+        // Compared, not printed: a failure would print kilobytes.
+        EXPECT_TRUE(line == expected.at(i)) << i << ": " << line.size() << " characters";
+        const CondensedLine* condensed = lines.condensed(i);
+        const bool condensedRow = i >= 2 && rows[i - 2].condensed;
+        ASSERT_EQ(condensed != nullptr, condensedRow) << i;
+        if (!condensed) continue;
+        EXPECT_EQ(condensed->HeadChars, head);
+        EXPECT_EQ(condensed->WholeChars, whole.at(i).trimmed().size());
+        EXPECT_EQ(condensed->WholeIndex(line.size() - 1, line.size()), condensed->WholeChars - 1);
+        EXPECT_FALSE(condensed->Digest.isEmpty());
+        if (!digests.count(i)) digests[i] = condensed->Digest;
+        EXPECT_EQ(condensed->Digest, digests[i]) << i;
+      }
+    }
+  }
+  std::set<QByteArray> distinct;
+  for (const auto& [line, digest] : digests) distinct.insert(digest);
+  EXPECT_EQ(distinct.size(), digests.size());
+}

@@ -15,6 +15,17 @@ inline bool WriteFile(const QString& path, const QByteArray& data) {
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
 
+// Count lower-case letters drawn by a fixed rule from Seed: the same for
+// the same seed, text without markup for names and notes of any length.
+inline QByteArray SeededLetters(qsizetype count, quint32 seed) {
+  QByteArray letters(count, 'a');
+  for (qsizetype i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    letters[i] = char('a' + (seed >> 16) % 26);
+  }
+  return letters;
+}
+
 // The file's bytes, or "<missing>" when it cannot be read.
 inline QByteArray ReadAll(const QString& path) {
   QFile file(path);

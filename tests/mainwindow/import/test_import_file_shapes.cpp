@@ -1,7 +1,8 @@
 // Imports of files whose shape, not their size, used to cost: more tracks
-// than a recording holds samples, one line as long as the file, a
-// byte-order mark inside the document, and a file that changes while the
-// import reads it in several passes (the track chooser open in between).
+// than a recording holds samples, one line as long as the file, tracks
+// named with megabytes, a byte-order mark inside the document, and a file
+// that changes while the import reads it in several passes (the track
+// chooser open in between).
 
 #include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
@@ -10,12 +11,16 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/import_file_test.h"
+#include "support/recording_comments.h"
+#include "support/test_files.h"
 #include "support/zip_bombs.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <functional>
 
@@ -105,6 +110,97 @@ TEST_F(ImportFileShapesTest, OneLineAsLongAsTheFileAddsLittleMemory) {
   EXPECT_FALSE(ImportFile(file, false));
   const qint64 added = ResidentBytes(true) - before;
   if (peak) EXPECT_LT(added, qint64(200) << 20) << added;
+}
+
+// Two tracks named with 20 million letters that differ in one letter in
+// the middle, and one short name: the chooser shows each long one by its
+// first characters and "...", as it always did; ticking either long one
+// loads that track and no other (the listing's key and the reader's agree,
+// and the two keep two keys), under the name the chooser shows. The
+// process's memory grows by less than one name's bytes until the chooser
+// shows (built whole, a name's line alone took twice its bytes).
+TEST_F(ImportFileShapesTest, TheTickedTrackOfTwoMegabyteNamesIsTheOneLoaded) {
+  constexpr qsizetype kNameChars = 20'000'000;
+  QByteArray first = "Rhein" + SeededLetters(kNameChars - 5, 7);
+  QByteArray second = first;
+  second[kNameChars / 2] = second[kNameChars / 2] == 'x' ? 'y' : 'x';
+  const QString file = Path(QStringLiteral("lange Namen.gpx"));
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(Gpx(GpxTrack(first, 3, 0) + GpxTrack(second, 5, 600) + GpxTrack("Kurz", 4, 1200)));
+  }
+  const QString shown = QString::fromLatin1(first.left(kMaxShownTrackNameChars)) + QStringLiteral("...");
+  first.clear();
+  second.clear();
+  struct Choice {
+    const char* startTime;  // of the track ticked
+    int samples;
+  };
+  for (const Choice& choice : {Choice{"06:10:00", 5}, Choice{"06:00:00", 3}}) {
+    SCOPED_TRACE(choice.startTime);
+    QStringList listed;
+    qint64 added = 0;
+    const bool peak = ResetPeakResident();
+    const qint64 before = ResidentBytes(false);
+    SetTrackChooserHook([&](TFormGPSRo& chooser) {
+      added = ResidentBytes(true) - before;
+      QApplication::processEvents();
+      auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+      ASSERT_NE(tree, nullptr);
+      int ticked = -1;
+      for (int node = 1; node < chooser.NodeCount(); ++node) {
+        listed << chooser.NodeText(node);
+        if (listed.last().endsWith(QLatin1String(choice.startTime))) ticked = node;
+      }
+      ASSERT_GT(ticked, 0);
+      // A plain click on its box: the only track checked.
+      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, chooser.StateImageRect(ticked).center());
+      for (int node = 1; node < chooser.NodeCount(); ++node)
+        ASSERT_EQ(chooser.NodeState(node) == TFormGPSRo::StateChecked, node == ticked) << node;
+      QTest::mouseClick(chooser.findChild<QPushButton*>(QStringLiteral("FlatButton1")), Qt::LeftButton);
+    });
+    ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("Tour 1 (Kurz) -> 07.05.2024, 06:20:00"),
+                                   QStringLiteral("Tour 2 (") + shown + QStringLiteral(") -> 07.05.2024, 06:00:00"),
+                                   QStringLiteral("Tour 3 (") + shown + QStringLiteral(") -> 07.05.2024, 06:10:00")}));
+    EXPECT_EQ(LastSample, choice.samples - 1);
+    EXPECT_EQ(RecordingInfo->TourName, shown);
+    if (peak) EXPECT_LT(added, kNameChars) << added;
+  }
+}
+
+TEST_F(ImportFileShapesTest, AWaypointNamedBeyondTheLineBoundIsTheCommentWhole) {
+  // Such a name line is streamed shortened, as a long track name is; the
+  // comment still takes all of it, its escapes decoded.
+  ChooseWith(nullptr);
+  Options.GpsOptions = 0;  // waypoints become comments
+  for (const qsizetype nameChars : {qsizetype(70'000), qsizetype(200'000)}) {
+    SCOPED_TRACE(nameChars);
+    const QByteArray letters = SeededLetters(nameChars, quint32(nameChars));
+    // Escapes and letters of two and three bytes at the start, in the part
+    // a shortened line leaves out (the middle, and just before the end
+    // kept) and in the end kept.
+    const QByteArray raw = "Stra\xc3\x9f" "e &amp; " + letters.left(nameChars / 2) + "\xe2\x82\xac&#233;" +
+                           letters.mid(nameChars / 2, nameChars / 2 - 1000) + "&lt;&#x20AC;\xc3\xa4" +
+                           letters.right(500) + " &quot;Ende&quot; \xc3\xbc";
+    const QString whole = QStringLiteral("Straße & ") + QString::fromLatin1(letters.left(nameChars / 2)) +
+                          QStringLiteral("€é") + QString::fromLatin1(letters.mid(nameChars / 2, nameChars / 2 - 1000)) +
+                          QStringLiteral("<€ä") + QString::fromLatin1(letters.right(500)) + QStringLiteral(" \"Ende\" ü");
+    const QString file = Path(QStringLiteral("Wegpunkt.gpx"));
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      out.write(Gpx("  <wpt lat=\"48.1014\" lon=\"11.5\">\r\n    <name>" + raw + "</name>\r\n  </wpt>\r\n" +
+                    GpxTrack("Runde", 3, 0)));
+    }
+    ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(LastSample, 2);
+    const QStringList comments = RecordingComments().values();
+    ASSERT_EQ(comments.size(), 1);
+    EXPECT_EQ(comments.first().size(), whole.size());
+    EXPECT_TRUE(comments.first() == whole);
+  }
 }
 
 TEST_F(ImportFileShapesTest, AByteOrderMarkInsideHidesNoPoint) {

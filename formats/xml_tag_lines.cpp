@@ -445,34 +445,60 @@ void XmlTagLineProducer::DropCutText() {
   scan_ = 1;
 }
 
-namespace {
+// Lines of the source read again whole by a reader of its own. The lines
+// are asked for in the order they come (the waypoints' names one after the
+// other), so the reader goes on from where it stood: a fresh reader for
+// each line would read the file from its start each time, over and over
+// for a file of many long names.
+class XmlTagLineProducer::WholeLines {
+ public:
+  WholeLines(QString path, qint64 limit, QByteArray memory, XmlTagLineOptions options)
+      : path_(std::move(path)), limit_(limit), memory_(std::move(memory)), options_(std::move(options)) {
+    options_.LineHeadChars = 0;
+    options_.Condenses = nullptr;
+  }
 
-// Line Number of a source read again by a reader of its own that hands out
-// every line whole.
-QString WholeLineOf(const QString& path, qint64 limit, const QByteArray& memory, XmlTagLineOptions options,
-                    qint64 number) {
-  options.LineHeadChars = 0;
-  options.Condenses = nullptr;
-  const auto again = path.isNull() ? std::make_unique<XmlTagLineProducer>(memory, options)
-                                   : std::make_unique<XmlTagLineProducer>(path, limit, options);
-  for (qint64 k = 0; k < number; ++k)
-    if (!again->Skip()) return {};
-  QString line;
-  again->Next(line);
-  return line;
+  const QString& Path() const { return path_; }
+
+  // Line Number of the source, whole.
+  QString Line(qint64 number) {
+    if (!reader_ || number < next_) {
+      reader_ = path_.isNull() ? std::make_unique<XmlTagLineProducer>(memory_, options_)
+                               : std::make_unique<XmlTagLineProducer>(path_, limit_, options_);
+      next_ = 0;
+    }
+    for (; next_ < number; ++next_)
+      if (!reader_->Skip()) {
+        reader_.reset();
+        return {};
+      }
+    QString line;
+    reader_->Next(line);
+    ++next_;
+    return line;
+  }
+
+ private:
+  QString path_;
+  qint64 limit_;
+  QByteArray memory_;
+  XmlTagLineOptions options_;
+  std::unique_ptr<XmlTagLineProducer> reader_;
+  qint64 next_ = 0;  // the number of the line the reader hands out next
+};
+
+std::shared_ptr<XmlTagLineProducer::WholeLines> XmlTagLineProducer::WholeLinesReader() const {
+  if (!wholeLines_)
+    wholeLines_ = std::make_shared<WholeLines>(fromFile_ ? file_.fileName() : QString(), limit_, memory_, options_);
+  return wholeLines_;
 }
 
-}  // namespace
-
-QString XmlTagLineProducer::WholeLineAgain() const {
-  return WholeLineOf(fromFile_ ? file_.fileName() : QString(), limit_, memory_, options_, lineNumber_);
-}
+QString XmlTagLineProducer::WholeLineAgain() const { return WholeLinesReader()->Line(lineNumber_); }
 
 void XmlTagLineProducer::LetReadWhole(CondensedLine& condensed) const {
-  const QString path = fromFile_ ? file_.fileName() : QString();
-  condensed.ReadWhole = [path, limit = limit_, memory = memory_, options = options_, number = lineNumber_,
-                         head = condensed.HeadChars, digest = condensed.Digest]() {
-    QString line = WholeLineOf(path, limit, memory, options, number);
+  condensed.ReadWhole = [whole = WholeLinesReader(), number = lineNumber_, head = condensed.HeadChars,
+                         digest = condensed.Digest]() {
+    QString line = whole->Line(number);
     // The line read again must be the one condensed: its digest tells it.
     const QStringView text = QStringView(line).sliced(LeadingBlanks(line));
     std::shared_ptr<CondensedLine> again;
@@ -482,7 +508,7 @@ void XmlTagLineProducer::LetReadWhole(CondensedLine& condensed) const {
       QString shortened;
       if (!check.Finish(shortened, again)) again.reset();
     }
-    if (!again || again->Digest != digest) throw ImportSourceChanged(path);
+    if (!again || again->Digest != digest) throw ImportSourceChanged(whole->Path());
     return line;
   };
 }

@@ -88,6 +88,7 @@ class XmlTagLineProducer : public LineProducer {
  private:
   class Decoder;
   class Condenser;
+  class WholeLines;
   // The next line into Line, or past it when Line is null.
   bool Advance(QString* line);
   // Hands out text_[start_, end) and goes on at next (scan from scan).
@@ -120,6 +121,8 @@ class XmlTagLineProducer : public LineProducer {
   QString WholeLineAgain() const;
   // Lets Condensed (the current line, just condensed) be read again whole.
   void LetReadWhole(CondensedLine& condensed) const;
+  // The reader of lines read again, made at the first ask.
+  std::shared_ptr<WholeLines> WholeLinesReader() const;
 
   XmlTagLineOptions options_;
   QFile file_;
@@ -158,6 +161,7 @@ class XmlTagLineProducer : public LineProducer {
   qsizetype condensed_ = 0;
   std::shared_ptr<const CondensedLine> lastCondensed_;
   qint64 lineNumber_ = 0;  // the lines handed out or passed so far
+  mutable std::shared_ptr<WholeLines> wholeLines_;
 };
 
 // The lines of the document at path through XmlTagLineProducer, counted as

@@ -203,6 +203,31 @@ TEST_F(ImportFileShapesTest, AWaypointNamedBeyondTheLineBoundIsTheCommentWhole) 
   }
 }
 
+// Each of several waypoints named beyond the bound is its own comment whole:
+// the lines read again are each the one of its waypoint.
+TEST_F(ImportFileShapesTest, EveryWaypointNamedBeyondTheLineBoundIsItsOwnCommentWhole) {
+  ChooseWith(nullptr);
+  Options.GpsOptions = 0;  // waypoints become comments
+  QByteArray waypoints;
+  QStringList names;
+  for (int i = 0; i < 3; ++i) {
+    const QByteArray name = "WP" + QByteArray::number(i) + " " + SeededLetters(70'000 + i * 1000, quint32(17 + i));
+    names << QString::fromLatin1(name);
+    waypoints += "  <wpt lat=\"48." + QByteArray::number(1000 + i * 7) + "\" lon=\"11.5\">\r\n    <name>" + name +
+                 "</name>\r\n  </wpt>\r\n";
+  }
+  const QString file = Write(QStringLiteral("Wegpunkte.gpx"), Gpx(waypoints + GpxTrack("Runde", 3, 0)));
+  ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+  EXPECT_EQ(LastSample, 2);
+  QStringList comments = RecordingComments().values();
+  comments.sort();
+  ASSERT_EQ(comments.size(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(comments[i].size(), names[i].size()) << i;
+    EXPECT_TRUE(comments[i] == names[i]) << i;
+  }
+}
+
 TEST_F(ImportFileShapesTest, AByteOrderMarkInsideHidesNoPoint) {
   // Two documents joined: the mark of the second stands before a point,
   // inside a 256 KB piece or just after one ends.

@@ -21,12 +21,16 @@
 #include "model/recording.h"
 #include "model/ridden_distance.h"
 #include "model/ridden_steps.h"
+#include "model/sample_days.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -82,7 +86,9 @@ class ColumnTextSource {
   // Each returns the number of samples written.
   int ReadTabPairs(int separators, double scale);              // modes 0 and 3
   int ReadCommaList();                                         // mode 1
-  int ReadTimed(QString& lastRidingTime, QString& firstTime);  // mode 2
+  // Mode 2; RidingSeconds: each sample's riding time where the program's
+  // own export gives it.
+  int ReadTimed(QString& lastRidingTime, QString& firstTime, std::vector<std::optional<int64_t>>& ridingSeconds);
   int ReadCleanedTable();                                      // mode 4
 
  private:
@@ -147,7 +153,8 @@ int ColumnTextSource::ReadCommaList() {
   return samples;
 }
 
-int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
+int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime,
+                                std::vector<std::optional<int64_t>>& ridingSeconds) {
   const bool ridingTimeFirst = !lines_.isEmpty() && lines_[0].startsWith(QLatin1String("Fahrzeit:"));
   const int offset = ridingTimeFirst ? 1 : 0;
   const int separators = ridingTimeFirst ? 7 : 6;
@@ -204,6 +211,10 @@ int ColumnTextSource::ReadTimed(QString& lastRidingTime, QString& firstTime) {
     if (i > 0 && ridingTimeFirst) frame_.AddMovingTime(buffer.TimeText[i - 1], buffer.TimeText[i], speed);
     lastRidingTime = fields[0];
     if (i == 0 && ridingTimeFirst) firstTime = fields[offset];
+    if (ridingTimeFirst) {
+      int riding = 0;
+      ridingSeconds.push_back(HmsToSeconds(fields[0], riding) ? std::optional<int64_t>(riding) : std::nullopt);
+    }
   }
   return samples;
 }
@@ -255,6 +266,7 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
   ColumnTextSource source(Lines, frame);
   QString lastRidingTime;
   QString firstTime;
+  std::vector<std::optional<int64_t>> ridingSeconds;
   int samples = 0;
   {
     const bool comma = Mode == 2 && Options.CommaDecimals;
@@ -267,7 +279,7 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
         samples = source.ReadCommaList();
         break;
       case 2:
-        samples = source.ReadTimed(lastRidingTime, firstTime);
+        samples = source.ReadTimed(lastRidingTime, firstTime, ridingSeconds);
         break;
       case 3:
         samples = source.ReadTabPairs(2, 0.001);
@@ -302,6 +314,9 @@ bool ReadColumnText(const ImportLines& Lines, int Mode) {
     if (moving > 0) info.AvgMovingSpeed = AverageKmh(distance, moving);
     frame.FinishHeartRates();
     frame.SourceKind = TextExportSource(Lines.value(0));
+    // The riding time of the program's own export runs through the nights
+    // its times of day do not show.
+    GiveSampleDays(*ImportBuffer, samples - 1, ridingSeconds);
     return frame.Build(samples, ColumnTextTimedDataKind);
   }
 

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_gaps.h"
+#include "model/sample_days.h"
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
@@ -122,6 +123,8 @@ void CopyRecordingIntoImportBuffer() {
     b.Cadence[i] = r.Cadence[i];
     b.Power[i] = r.Power[i];
   }
+  // The days the recording's seconds count beyond its clock go along.
+  GiveRecordingDays(b, r.Seconds, last);
   ImportLastSample = LastSample;
 }
 

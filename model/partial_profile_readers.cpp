@@ -10,6 +10,7 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/sample_days.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "platform/dialog_service.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -91,6 +93,7 @@ class CompareReader {
       int clock = 0;
       if (ProfileClockSeconds(f[layout_.time], clock)) clock_ = clock;
       c.Seconds[i] = elapsed_.Next(clock_);
+      clocks_.push_back(clock_);
     }
     if (withPower) {
       c.Cadence[i] = static_cast<uint16_t>(qBound(0, cadence, 65535));
@@ -131,6 +134,11 @@ class CompareReader {
     Options.CompareTourName = ProfileTextOf(f[5]);
     Options.CompareStartSeconds = static_cast<qint32>(Round(HmsTextToTime(ProfileTextOf(f[1])) * SecondsPerDay));
     if (v_ < 5) CompareLastSample = qMax(0, CompareLastSample - 1);
+    // The nights the clock does not show come back from the duration.
+    if (static_cast<int>(clocks_.size()) > CompareLastSample) {
+      clocks_.resize(static_cast<size_t>(CompareLastSample) + 1);
+      AddDaysOfDuration(CompareRecording->Seconds.data(), clocks_, Options.CompareDuration);
+    }
     return ExpandTwoDigitYear(Options.CompareDate);
   }
 
@@ -141,6 +149,7 @@ class CompareReader {
   QByteArrayView line_;
   ElapsedSecondsCounter elapsed_;
   int clock_ = 0;
+  std::vector<int> clocks_;  // each sample's time of day as counted
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/recording_gaps.h"
 #include "model/recording_queries.h"
 #include "model/time_utils.h"
 
@@ -75,6 +76,25 @@ bool ApplyDownhillRule(double Slope, TPowerRun& Run, double& P) {
 }
 
 }  // namespace
+
+void FindPausedSeconds(TPowerRun& Run) {
+  Run.PausedSeconds.clear();
+  if (Recording == nullptr) return;
+  const TKVQType& r = *Recording;
+  const int last = LastIndex();
+  std::vector<int> steps;
+  std::vector<double> stepKm;
+  for (int i = 0; i < last; ++i) {
+    steps.push_back(static_cast<int>(SecondsBetween(i + 1, i)));
+    stepKm.push_back(r.Distance[i + 1] - r.Distance[i]);
+  }
+  const std::vector<bool> pauses =
+      PauseSteps(steps, stepKm, RecordingInfo ? RecordingInfo->Interval : 0, Options.NetTimeLevel);
+  if (std::find(pauses.begin(), pauses.end(), true) == pauses.end()) return;
+  Run.PausedSeconds.assign(static_cast<size_t>(last) + 1, 0);
+  for (int i = 0; i < last; ++i)
+    Run.PausedSeconds[size_t(i) + 1] = Run.PausedSeconds[size_t(i)] + (pauses[size_t(i)] ? steps[size_t(i)] : 0);
+}
 
 void InitPowerTable(TPowerRun& Run) {
   Run.Speeds = PowerTableSpeeds;
@@ -229,8 +249,11 @@ void ComputeSamplePower(int I, int B, TPowerRun& Run) {
   if (p < 0) p = 0;
   TKVQType& r = *Recording;
   r.Power[I] = p;
-  // Mechanical work in kcal at 20 % efficiency.
-  const double energy = SecondsBetween(I, k) * p / 4186.8 * 5.0;
+  // Mechanical work in kcal at 20 % efficiency, none in a pause.
+  double working = SecondsBetween(I, k);
+  if (static_cast<size_t>(I) < Run.PausedSeconds.size())
+    working -= static_cast<double>(Run.PausedSeconds[size_t(I)] - Run.PausedSeconds[size_t(k)]);
+  const double energy = working * p / 4186.8 * 5.0;
   if (energy > 0) Run.EnergySum += RoundAwayWide(energy);
   if (B == 3) {
     const double step = (r.Power[I] - r.Power[I - 4]) * 0.25;
@@ -328,6 +351,7 @@ void ComputePowerAndEnergy(bool recompute) {
 
   const int last = LastIndex();
   TKVQType& r = *Recording;
+  FindPausedSeconds(run);
   // The energy comes from this first pass; the powers are computed once more
   // below and those stay.
   if (Options.CalorieMode == 0 || info.AvgHeartRate == 0) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // Formula D's table: power in W at each speed breakpoint in km/h.
 constexpr int PowerTableSize = 9;
@@ -33,12 +34,19 @@ struct TPowerRun {
   std::array<double, 3> Ring{};
   std::array<bool, 3> RingHasValue{};
   int RingPosition = 0;
+  // The seconds of the recording's pauses up to each sample: no work is
+  // done in them. Empty: none.
+  std::vector<int64_t> PausedSeconds;
 };
 
 // Estimates the power of every sample and the energy. With Recompute off and
 // measured power present only the energy is computed. Nothing happens while
 // Options.PowerFormula is 0 or no formula.
 void ComputePowerAndEnergy(bool recompute);
+
+// Run.PausedSeconds of the loaded recording: its pauses (PauseSteps, as the
+// zones leave them out) summed up to each sample.
+void FindPausedSeconds(TPowerRun& Run);
 
 // Table, slope cache and ring of formula D back to their start.
 void InitPowerTable(TPowerRun& Run);
@@ -53,7 +61,9 @@ bool FormulaD(int I, int B, TPowerRun& Run, double& P);
 
 // Power of sample I by Options.PowerFormula, with the steps that follow every
 // formula: no negative power, the energy sum, and with B = 3 the three samples
-// before I filled linearly. Nothing happens when I - 1 - B is below 0.
+// before I filled linearly. Nothing happens when I - 1 - B is below 0. The
+// energy counts the power over the seconds between the two samples that are
+// no pause (Run.PausedSeconds).
 void ComputeSamplePower(int I, int B, TPowerRun& Run);
 
 // RecordingInfo->Energy from the mean power of samples 1..LastSample over the

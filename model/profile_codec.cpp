@@ -3,6 +3,7 @@
 #include "model/elapsed_seconds.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/sample_days.h"
 #include "model/time_utils.h"
 #include "model/track_points.h"
 #include "platform/cp1252.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -947,6 +949,7 @@ class ProfileReader {
     const int n = result_.sampleLinesRead;
     LastSample = qMax(-1, v_ <= 3 ? n - 2 : n - 1);
     ImportLastSample = LastSample;
+    RestoreDays();
     return Finish(ProfileReadStatus::Ok);
   }
 
@@ -957,6 +960,16 @@ class ProfileReader {
   }
 
   void Next() { line_ = lines_.ReadLine(); }
+
+  // The file keeps the times of day and the duration: the days of a tour
+  // whose nights its clock does not show come back from the duration, for
+  // the recording and beside the import buffer's samples.
+  void RestoreDays() {
+    if (LastSample < 1 || static_cast<int>(clocks_.size()) <= LastSample) return;
+    clocks_.resize(static_cast<size_t>(LastSample) + 1);
+    if (AddDaysOfDuration(Recording->Seconds.data(), clocks_, RecordingInfo->Duration))
+      GiveRecordingDays(*ImportBuffer, Recording->Seconds, LastSample);
+  }
 
   bool ReadHeader() {
     Next();
@@ -1034,6 +1047,7 @@ class ProfileReader {
       int clock = 0;
       if (ProfileClockSeconds(time, clock)) clock_ = clock;
       r.Seconds[i] = elapsed_.Next(clock_);
+      clocks_.push_back(clock_);
     }
     if (layout_.comment >= 0) r.Comment[i] = ProfileTextOf(f[layout_.comment]);
     if (layout_.snapshot >= 0) r.Snapshot[i] = ProfileTextOf(f[layout_.snapshot]);
@@ -1216,6 +1230,7 @@ class ProfileReader {
   std::array<QByteArrayView, MaxProfileFields> fields_;
   ElapsedSecondsCounter elapsed_;
   int clock_ = 0;
+  std::vector<int> clocks_;  // each sample's time of day as counted
   TrackCollector track_;
 };
 

@@ -33,3 +33,12 @@ int LongestRunningStep(const std::vector<int>& steps, int interval) {
   return static_cast<int>(
       std::min<long long>(std::max<long long>({usual, ShortestGap, RegularStep(steps, interval)}), 2147483647LL));
 }
+
+std::vector<bool> PauseSteps(const std::vector<int>& steps, const std::vector<double>& stepKm, int interval,
+                             double slowestKmh) {
+  const int longest = LongestRunningStep(steps, interval);
+  const size_t n = std::min(steps.size(), stepKm.size());
+  std::vector<bool> pauses(n, false);
+  for (size_t i = 0; i < n; ++i) pauses[i] = steps[i] > longest && stepKm[i] * 3600.0 / steps[i] <= slowestKmh;
+  return pauses;
+}

@@ -15,3 +15,9 @@ int RegularStep(const std::vector<int>& steps, int interval);
 // leaves steps of up to half a minute between points while riding; these
 // stay within the run.
 int LongestRunningStep(const std::vector<int>& steps, int interval);
+
+// The steps that are pauses: gaps beyond the longest running step in which
+// the distance covered, over the step's time, is no riding (at most
+// SlowestKmh km/h). Nothing was recorded and nothing done in them.
+std::vector<bool> PauseSteps(const std::vector<int>& steps, const std::vector<double>& stepKm, int interval,
+                             double slowestKmh);

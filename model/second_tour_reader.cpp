@@ -8,12 +8,14 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/sample_days.h"
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 
 #include <QtGlobal>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -77,6 +79,7 @@ class SecondTourLines {
       int clock = 0;
       if (ProfileClockSeconds(f[layout_.time], clock)) clock_ = clock;
       c.Seconds[i] = elapsed_.Next(clock_);
+      clocks_.push_back(clock_);
       if (i == 0) tour_.startClock = elapsed_.StartSeconds();
     }
     if (layout_.latitude >= 0) {
@@ -107,6 +110,8 @@ class SecondTourLines {
     QByteArrayView date[6];
     SplitProfileLine(lines_.ReadLine(), 5, date);
     tour_.duration = ProfileTextOf(date[2]);
+    // The nights the clock does not show come back from the duration.
+    AddDaysOfDuration(CompareRecording->Seconds.data(), clocks_, tour_.duration);
     return true;
   }
 
@@ -117,6 +122,7 @@ class SecondTourLines {
   const char sep_;
   ElapsedSecondsCounter elapsed_;
   int clock_ = 0;
+  std::vector<int> clocks_;  // each sample's time of day as counted
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "model/options.h"
 #include "model/read_list.h"
 #include "model/recording.h"
+#include "model/sample_days.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
@@ -65,9 +66,9 @@ RideTimeColumn::RideTimeColumn(const QString& startText) {
   if (HmsToSeconds(startText, start)) counter_.Next(start);
 }
 
-QString RideTimeColumn::Next(const QString& timeText) {
+QString RideTimeColumn::Next(const QString& timeText, int64_t elapsedSeconds) {
   int clock = 0;
-  if (HmsToSeconds(timeText, clock)) elapsed_ = counter_.Next(clock);
+  if (HmsToSeconds(timeText, clock)) elapsed_ = WithElapsedDays(counter_.Next(clock), elapsedSeconds);
   return RideTimeText(elapsed_);
 }
 

@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 
 // The work folder's "Exporte" folder with a trailing separator.
@@ -32,13 +33,15 @@ bool WriteExportFile(const QString& name, const std::function<QStringList()>& ma
 // time by the program's one rule: a day is counted only when the clock falls
 // back by more than one hour; a smaller step back is a correction of the
 // clock, not a new day. A time text that does not read repeats the previous
-// value.
+// value. A recording whose samples count whole days more than their clock
+// (nights it does not show) gives those days too (elapsedSeconds: the
+// sample's seconds from the first row's).
 class RideTimeColumn {
  public:
   // startText: the time of day the ride time counts from ("h:m:s"); when it
   // does not read, the first readable sample's time is the start.
   explicit RideTimeColumn(const QString& startText);
-  QString Next(const QString& timeText);
+  QString Next(const QString& timeText, int64_t elapsedSeconds);
 
  private:
   ElapsedSecondsCounter counter_;

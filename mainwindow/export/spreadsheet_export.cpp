@@ -108,7 +108,7 @@ QList<SheetRow> SpreadsheetRows(const std::function<bool()>& stopRequested) {
     window.SetProgress(i - first, count);
     if (stopRequested && stopRequested()) break;
     SheetRow row;
-    row << TextCell(rideTime.Next(r.TimeText[i])) << TextCell(r.TimeText[i]) << NumberCell(r.Distance[i])
+    row << TextCell(rideTime.Next(r.TimeText[i], int64_t(r.Seconds[i]) - r.Seconds[first])) << TextCell(r.TimeText[i]) << NumberCell(r.Distance[i])
         << NumberCell(r.Altitude[i]) << NumberCell(r.Speed[i]) << NumberCell(r.HeartRate[i])
         << (temperatures ? NumberCell(r.Temperature[i]) : TextCell(QString()))
         << TextCell(SlopeText(SlopePercent(i, first))) << NumberCell(r.Cadence[i]) << NumberCell(r.Power[i]);

@@ -29,7 +29,7 @@ QStringList TextTableLines() {
   // for none is no value.
   const bool temperatures = HasTemperature();
   for (int i = 0; i <= LastSample && i <= MaxSamples; ++i) {
-    const QStringList fields = {rideTime.Next(r.TimeText[i]),
+    const QStringList fields = {rideTime.Next(r.TimeText[i], int64_t(r.Seconds[i]) - r.Seconds[0]),
                                 r.TimeText[i],
                                 FormatFloat(QStringLiteral("0.00"), r.Distance[i]),
                                 IntToStr(r.Altitude[i]),

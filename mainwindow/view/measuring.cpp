@@ -8,6 +8,7 @@
 #include "model/import_finisher.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/sample_days.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 #include "render/render_context.h"
@@ -224,7 +225,10 @@ void OpenClimbAnalysis(TFormTrailvex& form, int x, int y) {
     avgHeartRate = static_cast<int>(sum / (i2 - i1 + 1));
   }
 
-  const int duration = StretchSeconds(startClock, endClock);  // 4
+  // A stretch over a night lasts the days the samples' own seconds count.
+  int duration = StretchSeconds(startClock, endClock);  // 4
+  if (HasSamples() && i1 >= 0 && i2 >= i1)
+    duration = WithElapsedDays(duration, int64_t(Recording->Seconds[i2]) - Recording->Seconds[i1]);
   int hours = 0, minutes = 0, seconds = 0;
   SecondsToHms(duration, hours, minutes, seconds);
   if (duration == 0) minutes = 30;

@@ -55,5 +55,6 @@ void SetClimbAnalysisWindow(ClimbAnalysisWindow window);
 void SetCurrentUserSaver(std::function<void()> saver);
 
 // The duration of a stretch from its clock times (seconds of the day): past
-// midnight the end lies on the next day, a whole day later.
+// midnight the end lies on the next day, a whole day later. The climb
+// analysis adds the further whole days its samples' seconds count.
 int StretchSeconds(int startOfDay, int endOfDay);

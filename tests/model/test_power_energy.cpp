@@ -310,6 +310,42 @@ TEST_F(PowerEnergyTest, EnergyFromPowerTakesTheLargerOfSampleSumAndMean) {
   EXPECT_EQ(info_->Energy, 1382);
 }
 
+// A pause, the rider standing across a gap longer than the recording's
+// steps, does no work; a gap ridden through (a lost fix) does, and so does
+// every step of a ride without pauses.
+TEST_F(PowerEnergyTest, APauseDoesNoWork) {
+  struct Case {
+    const char* name;
+    int gapSeconds;  // from sample 5 to sample 6
+    double gapKm;
+    int energy;
+  };
+  // Formula A at 36 km/h with no climb: 322.5 W of air; 10 s steps of
+  // 0.1 km: 3.85, 4 kcal each.
+  const Case cases[] = {
+      {"no gap", 10, 0.1, 40},
+      {"a night standing", 86400, 0.0, 36},
+      {"two hours' rest", 7200, 0.0, 36},
+      // 600 s x 322.5 W / 4186.8 x 5 = 231.1 kcal for the gap.
+      {"ten minutes without a fix, riding on", 600, 6.0, 36 + 231},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options.PowerFormula = 1;
+    Options.CalorieMode = 0;
+    Samples(11, 10);
+    Speeds({36, 36, 36, 36, 36, 36, 36, 36, 36, 36, 36});
+    double km = 0;
+    for (int i = 1; i <= 10; ++i) {
+      km += i == 6 ? c.gapKm : 0.1;
+      recording_->Distance[i] = km;
+      if (i >= 6) recording_->Seconds[i] += c.gapSeconds - 10;
+    }
+    ComputePowerAndEnergy(true);
+    EXPECT_EQ(info_->Energy, c.energy);
+  }
+}
+
 TEST_F(PowerEnergyTest, MeasuredPowerIsKeptWithoutRecompute) {
   Options.PowerFormula = 4;
   Samples(5, 10);

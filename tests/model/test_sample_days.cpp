@@ -1,3 +1,5 @@
+#include "model/derived_series.h"
+#include "model/elapsed_seconds.h"
 #include "model/import_finisher.h"
 #include "model/make_free.h"
 #include "model/options.h"
@@ -93,4 +95,90 @@ TEST_F(SampleDaysImportTest, TheTransferCountsThemAndMakeFreeForgetsThem) {
   ImportLastSample = 3;
   TransferImportBuffer(true);
   EXPECT_EQ(Recording->Seconds[3], 6 * 3600);
+}
+
+// A profile keeps the times of day and the duration: the days the clock does
+// not show come back from the duration at the longest steps the clock rule
+// counts no day at, when the duration lies whole days (within a minute)
+// beyond the rule's span.
+TEST(SampleDays, AKnownSpanGivesTheDaysTheClockHides) {
+  const auto at = [](int hours, int minutes) { return hours * 3600 + minutes * 60; };
+  struct Case {
+    const char* name;
+    std::vector<int> clocks;
+    int64_t knownBeyondClock;   // the known span less the clock rule's
+    std::vector<int32_t> days;  // empty: none
+  };
+  const Case cases[] = {
+      {"a night the clock does not show", {at(11, 58), at(11, 59), at(13, 0), at(13, 1)}, kDay, {0, 0, 1, 1}},
+      {"within a minute of a day", {at(11, 58), at(11, 59), at(13, 0), at(13, 1)}, kDay + 45, {0, 0, 1, 1}},
+      {"a minute and a half off", {at(11, 58), at(11, 59), at(13, 0), at(13, 1)}, kDay + 90, {}},
+      {"a duration typed by hand", {at(11, 58), at(11, 59), at(13, 0), at(13, 1)}, 2 * 3600, {}},
+      {"as long as the clock says", {at(11, 58), at(11, 59), at(13, 0), at(13, 1)}, 0, {}},
+      {"two hidden nights",
+       {at(11, 58), at(11, 59), at(13, 0), at(13, 1), at(14, 0), at(14, 1)},
+       2 * kDay,
+       {0, 0, 1, 1, 2, 2}},
+      // The second night falls back on the clock, which counts it already.
+      {"three days, one night seen",
+       {at(11, 59), at(12, 0), at(13, 0), at(13, 1), at(8, 0), at(8, 1)},
+       kDay,
+       {0, 0, 1, 1, 1, 1}},
+      {"more days than steps", {at(10, 0), at(11, 0)}, 3 * kDay, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ElapsedSecondsCounter counter;
+    int span = 0;
+    for (const int clock : c.clocks) span = counter.Next(clock);
+    EXPECT_EQ(DaysOfKnownSpan(c.clocks, span + c.knownBeyondClock), c.days);
+  }
+}
+
+TEST(SampleDays, TheDurationTextAddsTheDaysToTheSeconds) {
+  const std::vector<int> clocks = {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600};
+  std::vector<int32_t> seconds = {0, 3 * 3600, 4 * 3600, 6 * 3600};
+  EXPECT_FALSE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("06:00:00")));
+  EXPECT_FALSE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("keine")));
+  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 3 * 3600, 4 * 3600, 6 * 3600}));
+  EXPECT_TRUE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("30:00:00")));
+  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 3 * 3600, int32_t(kDay) + 4 * 3600, int32_t(kDay) + 6 * 3600}));
+}
+
+// A span by the clocks takes the whole days the samples' own seconds hold
+// more; within a day the clock's span stays, a clock set back included.
+TEST(SampleDays, ASpanByTheClockTakesTheElapsedDays) {
+  struct Case {
+    const char* name;
+    int clockSpan;
+    int64_t elapsed;
+    int span;
+  };
+  const Case cases[] = {
+      {"a stretch over a night", 1794, kDay + 1794, int(kDay) + 1794},
+      {"two nights", 600, 2 * kDay + 600, 2 * int(kDay) + 600},
+      {"within a day", 3723, 3723, 3723},
+      {"past midnight by the clock", 1200, 1200, 1200},
+      {"seconds that do not follow the clock", 1200, 300, 1200},
+      {"a clock set back half an hour", 84600, -1800, 84600},
+  };
+  for (const Case& c : cases) EXPECT_EQ(WithElapsedDays(c.clockSpan, c.elapsed), c.span) << c.name;
+}
+
+TEST_F(SampleDaysImportTest, TheRecordingsDaysGoBackIntoTheImportBuffer) {
+  THRMType& b = *ImportBuffer;
+  const std::vector<int> clocks = {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600};
+  Fill(b, clocks);
+  for (int i = 0; i < 4; ++i) b.Distance[i] = i;
+  ImportLastSample = 3;
+  GiveSampleDays(b, 3, Dated({9 * 3600, 12 * 3600, kDay + 13 * 3600, kDay + 15 * 3600}));
+  TransferImportBuffer(true);
+  ASSERT_EQ(Recording->Seconds[3], kDay + 6 * 3600);
+  // The buffer is filled from the recording again (an edit of the speeds):
+  // the days go along, and the next transfer counts them.
+  ClearSampleDays(b);
+  CopyRecordingIntoImportBuffer();
+  EXPECT_EQ(SampleDaysOf(b, 3), (std::vector<int32_t>{0, 0, 1, 1}));
+  TransferImportBuffer(true);
+  EXPECT_EQ(Recording->Seconds[3], kDay + 6 * 3600);
 }

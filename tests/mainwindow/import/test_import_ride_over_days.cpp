@@ -8,8 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include "mainwindow/export/data_export_commands.h"
+#include "mainwindow/export/export_columns.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/import/other_ways_in.h"
 #include "mainwindow/rawdata/gps_tool_transfer.h"
+#include "model/make_free.h"
+#include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "ride_figures_check.h"
@@ -17,8 +22,10 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDateTime>
+#include <QFile>
 #include <QGuiApplication>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -259,6 +266,39 @@ class RideOverDaysTest : public TourStoreImportTest {
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
     return ShowAndStore();
   }
+  // Triggers the main window's command Name, as its menu item does.
+  void Trigger(const char* name) {
+    QAction* command = form_->Command(QLatin1String(name));
+    ASSERT_NE(command, nullptr) << name;
+    ASSERT_TRUE(command->isEnabled()) << name;
+    command->trigger();
+  }
+  // "Profil Speichern" of the loaded tour, then "Profil Laden" of the file
+  // it wrote; the file's path.
+  QString SaveAndReload() {
+    BindOtherWaysIn(*form_);
+    // A row before may have written the same name: it is overwritten.
+    dialogs_.answers.enqueue(DialogAnswer::Yes);
+    Trigger("DateiSpeichern1");
+    dialogs_.answers.clear();
+    const QString saved = Options.ProfilePath;
+    EXPECT_TRUE(saved.endsWith(QLatin1String(".kvq"))) << saved.toStdString();
+    dialogs_.messages.clear();
+    dialogs_.files.enqueue(saved);
+    Trigger("DateiLaden1");
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(Options.ProfilePath, saved);
+    return saved;
+  }
+  // The text table the export command writes of the loaded tour.
+  QByteArray ExportedText() {
+    BindDataExportCommands(*form_);
+    Options.WorkFolder = folder_;
+    Trigger("Textdateierstellen1");
+    QFile file(folder_ + QStringLiteral("Exporte/") + ExportFileName(QStringLiteral(".txt")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
+    return file.readAll();
+  }
   // Copies Text and imports it with the file menu's analyser item, at a
   // start altitude of 400 m.
   RideFigures ImportClipboardShowAndStore(const QString& text) {
@@ -315,6 +355,90 @@ TEST_F(RideOverDaysTest, DatedStampsGiveTheWholeSpan) {
     // Every step of the stretches is ridden; the step off may fall short.
     EXPECT_NEAR(SecondsOf(figures.MovingTime), c.riddenSeconds, 10) << figures.MovingTime.toStdString();
     EXPECT_NEAR(figures.AvgSpeed, figures.Distance * 3600 / SecondsOf(QLatin1String(c.duration)), 0.01);
+  }
+}
+
+// The figures of a tour's time beside what it shows: the charts' time
+// axis ends at the last sample's own seconds, and the energy is the power
+// over the time.
+struct TimeFigures {
+  RideFigures shown;
+  int lastSeconds = 0;
+  int energy = 0;
+  double strongestPower = 0;
+};
+
+TimeFigures NotedTimeFigures(const RideFigures& shown) {
+  TimeFigures noted{shown, Recording->Seconds[LastSample], RecordingInfo->Energy, 0};
+  for (int i = 0; i <= LastSample; ++i) noted.strongestPower = std::max(noted.strongestPower, Recording->Power[i]);
+  return noted;
+}
+
+// What the stops and zone sheets show, the tour stored and the figures of
+// its time are the same.
+void ExpectTheSameTour(const TimeFigures& expected, const TimeFigures& actual) {
+  EXPECT_EQ(actual.shown.Duration, expected.shown.Duration);
+  EXPECT_EQ(actual.shown.MovingTime, expected.shown.MovingTime);
+  EXPECT_EQ(actual.shown.StopsSheet, expected.shown.StopsSheet);
+  EXPECT_EQ(actual.shown.ZoneTimes, expected.shown.ZoneTimes);
+  EXPECT_EQ(actual.shown.ZoneTotal, expected.shown.ZoneTotal);
+  EXPECT_EQ(actual.shown.Stored.Duration, expected.shown.Stored.Duration);
+  EXPECT_EQ(actual.lastSeconds, expected.lastSeconds);
+  EXPECT_EQ(actual.energy, expected.energy);
+}
+
+// The rides of two days (the second starting earlier or later in the day
+// than the first ended) and of three, imported, saved with "Profil
+// Speichern" and loaded again, and exported as text and read back: the
+// reloaded tour shows what the imported one showed, its nights stay pauses
+// that do no work, and the text's riding time runs through them.
+TEST_F(RideOverDaysTest, TheDaysSurviveASaveAndTheTextExport) {
+  const int64_t day = 86400;
+  const std::vector<Stretch> twoDays = {{0, 3601, 3}, {day - 1800, 3001, 3}};       // 09:00-12:00, 08:30-11:00
+  const std::vector<Stretch> laterDay = {{0, 3601, 3}, {day + 4 * 3600, 2401, 3}};  // 09:00-12:00, 13:00-15:00
+  // 09:00-12:00, 13:00-15:00, 08:00-10:00: one night the clock shows.
+  const std::vector<Stretch> threeDays = {{0, 3601, 3}, {day + 4 * 3600, 2401, 3}, {2 * day - 3600, 2401, 3}};
+  const struct {
+    const char* name;
+    Written written;
+    std::vector<Stretch> stretches;
+    const char* duration;
+  } cases[] = {
+      {"GPX, the second day starting earlier", Written::Gpx, twoDays, "26:00:00"},
+      {"GPX, the second day starting later", Written::Gpx, laterDay, "30:00:00"},
+      {"Fugawi, the second day starting later", Written::Fugawi, laterDay, "30:00:00"},
+      {"GPX, three days", Written::Gpx, threeDays, "49:00:00"},
+  };
+  // The energy from the power over the time.
+  Options.CalorieMode = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<Fix> fixes = Track(c.stretches, Ride);
+    const TimeFigures imported = NotedTimeFigures(
+        ImportShowAndStore(WrittenName(c.written), WrittenFile(c.written, fixes, Utc(2026, 9, 5, 9, 0))));
+    ExpectRideFiguresAgree(imported.shown);
+    EXPECT_EQ(imported.shown.Duration, QLatin1String(c.duration));
+    EXPECT_EQ(imported.lastSeconds, SecondsOf(QLatin1String(c.duration)));
+    // The nights do no work: no more than the strongest sample's power over
+    // the time on the move (a rounded kcal a sample at most beside it).
+    EXPECT_GT(imported.energy, 0);
+    EXPECT_LE(imported.energy,
+              imported.strongestPower * SecondsOf(imported.shown.MovingTime) * 5 / 4186.8 + 0.5 * LastSample);
+
+    SaveAndReload();
+    const TimeFigures reloaded = NotedTimeFigures(ShowAndStore());
+    ExpectRideFiguresAgree(reloaded.shown);
+    ExpectTheSameTour(imported, reloaded);
+
+    const QByteArray text = ExportedText();
+    ASSERT_TRUE(text.startsWith("Fahrzeit:\t"));
+    const TimeFigures readBack = NotedTimeFigures(ImportShowAndStore(QStringLiteral("zurueck.txt"), text));
+    ExpectRideFiguresAgree(readBack.shown);
+    EXPECT_EQ(readBack.shown.Duration, QLatin1String(c.duration));
+    EXPECT_EQ(readBack.lastSeconds, imported.lastSeconds);
+    EXPECT_EQ(readBack.shown.Stored.Duration, QLatin1String(c.duration));
+    ASSERT_GE(readBack.shown.StopsSheet.size(), 7);
+    EXPECT_EQ(readBack.shown.StopsSheet[5], imported.shown.StopsSheet[5]);
   }
 }
 

@@ -163,6 +163,33 @@ TEST_F(MeasuringTest, ReleaseHandsTheStretchToTheClimbWindow) {
   EXPECT_EQ(form->MeasureStartAltitude, 0);
 }
 
+// A ride of two days: samples 0..55 from 09:35 on the first, 56..199 from
+// 10:27:30 on the second. Ctrl-dragged from 10:00 on the first day (5.0 km)
+// to 10:29:30 on the second (6.0 km), the stretch lasts its night too, and
+// the climb window gets a speed the ride had.
+TEST_F(MeasuringTest, AStretchOverANightLastsTheNight) {
+  const int night = 86400 + 1470;
+  for (int k = 0; k <= LastSample; ++k) {
+    if (k >= 56) Recording->Seconds[k] = 30 * k + night;
+    Recording->TimeText[k] = FormatHms((34500 + Recording->Seconds[k]) % 86400);
+  }
+  ASSERT_EQ(Recording->TimeText[50], QStringLiteral("10:00:00"));
+  ASSERT_EQ(Recording->TimeText[60], QStringLiteral("10:29:30"));
+  Measure(300, 350);
+  ReleaseAt(350, 90);
+  ASSERT_EQ(handed.size(), 1u);
+  const ClimbAnalysisInput& in = handed.front();
+  EXPECT_EQ(in.StartTime, QStringLiteral("10:00:00"));
+  EXPECT_EQ(in.EndTime, QStringLiteral("10:29:30"));
+  EXPECT_EQ(in.Duration, QStringLiteral("24:29:30"));
+  EXPECT_EQ(in.Hours, 24);
+  EXPECT_EQ(in.Minutes, 29);
+  EXPECT_EQ(in.Seconds, 30);
+  // 1 km in the stretch's time: below the ride's own 12 km/h.
+  const double hours = in.Hours + in.Minutes / 60.0 + in.Seconds / 3600.0;
+  EXPECT_LE((in.EndKm - in.StartKm) / hours, 12.0);
+}
+
 TEST_F(MeasuringTest, PercentValueBecomesAMarker) {
   answer.PercentSet = true;
   answer.Percent = 4.5;

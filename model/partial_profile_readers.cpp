@@ -16,6 +16,7 @@
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <vector>
@@ -134,11 +135,10 @@ class CompareReader {
     Options.CompareTourName = ProfileTextOf(f[5]);
     Options.CompareStartSeconds = static_cast<qint32>(Round(HmsTextToTime(ProfileTextOf(f[1])) * SecondsPerDay));
     if (v_ < 5) CompareLastSample = qMax(0, CompareLastSample - 1);
-    // The nights the clock does not show come back from the duration.
-    if (static_cast<int>(clocks_.size()) > CompareLastSample) {
-      clocks_.resize(static_cast<size_t>(CompareLastSample) + 1);
-      AddDaysOfDuration(CompareRecording->Seconds.data(), clocks_, Options.CompareDuration);
-    }
+    // The nights the clock does not show come back from the duration, over
+    // the CompareLastSample samples read.
+    clocks_.resize(std::min(clocks_.size(), static_cast<size_t>(std::max(CompareLastSample, 0))));
+    AddDaysOfDuration(CompareRecording->Seconds.data(), clocks_, Options.CompareDuration);
     return ExpandTwoDigitYear(Options.CompareDate);
   }
 

@@ -6,6 +6,7 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/second_tour_reader.h"
 #include "platform/cp1252.h"
 #include "platform/format_settings.h"
 #include "support/clock_cases.h"
@@ -17,7 +18,10 @@
 
 #include <gtest/gtest.h>
 #include <QTemporaryDir>
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -321,4 +325,66 @@ TEST_F(PartialProfileReadersTest, PicturesFromVersion101On) {
   list.clear();
   EXPECT_TRUE(ListProfilePictures(Write("lang.kvq", Deflated(lines)), list));
   EXPECT_EQ(list, QStringList{"a.jpg"});
+}
+
+// ---- Days beyond the clock ---------------------------------------------------------
+
+// A profile keeps its samples' times of day and its duration. A tour whose
+// second day began later in the day than the first ended lasts a day more
+// than its clock tells: every reader of a profile gives its samples that day
+// at the night, and one whose duration lies no whole day beyond the clock
+// (typed by hand) keeps the clock's count.
+TEST_F(PartialProfileReadersTest, EveryProfileReaderTakesTheDaysTheDurationTells) {
+  // 11:30, 12:00, a night, 13:00 and 13:30.
+  const char* const times[] = {"11:30:00", "12:00:00", "13:00:00", "13:30:00"};
+  const auto profile = [&](const char* duration) {
+    FixtureParts parts;
+    parts.samples = 4;
+    QStringList lines = Profile(105, 105, parts);
+    for (int i = 0; i < parts.samples; ++i) {
+      QStringList fields = lines[2 + i].split(QLatin1Char('\t'));
+      fields[7] = QLatin1String(times[i]);
+      lines[2 + i] = fields.join(QLatin1Char('\t'));
+    }
+    for (QString& line : lines) line.replace(QStringLiteral("\t01:15:00\t"), QStringLiteral("\t%1\t").arg(duration));
+    return Write("tage.kvq", Deflated(lines));
+  };
+  const struct {
+    const char* name;
+    std::function<const int32_t*(const QString&)> read;
+  } readers[] = {
+      {"the loaded profile",
+       [](const QString& file) {
+         QByteArray text;
+         EXPECT_TRUE(TMyReadList::LoadText(file, true, text));
+         ProfileLines lines(std::move(text));
+         EXPECT_EQ(ReadProfile(lines).status, ProfileReadStatus::Ok);
+         return Recording->Seconds.data();
+       }},
+      {"the comparison",
+       [](const QString& file) {
+         EXPECT_TRUE(LoadCompareProfile(file));
+         return CompareRecording->Seconds.data();
+       }},
+      {"the second tour of a concatenation",
+       [](const QString& file) {
+         EXPECT_EQ(ReadSecondTour(file, MaxProfileSamples).status, SecondTour::Status::Ok);
+         return CompareRecording->Seconds.data();
+       }},
+  };
+  const struct {
+    const char* duration;
+    std::vector<int32_t> seconds;
+  } durations[] = {
+      {"26:00:00", {0, 1800, 86400 + 5400, 86400 + 7200}},
+      {"02:00:00", {0, 1800, 5400, 7200}},
+      {"27:00:00", {0, 1800, 5400, 7200}},
+  };
+  for (const auto& reader : readers) {
+    for (const auto& d : durations) {
+      SCOPED_TRACE(std::string(reader.name) + ", " + d.duration);
+      const int32_t* seconds = reader.read(profile(d.duration));
+      EXPECT_EQ(std::vector<int32_t>(seconds, seconds + 4), d.seconds);
+    }
+  }
 }

@@ -136,13 +136,14 @@ TEST(SampleDays, AKnownSpanGivesTheDaysTheClockHides) {
 }
 
 TEST(SampleDays, TheDurationTextAddsTheDaysToTheSeconds) {
-  const std::vector<int> clocks = {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600};
-  std::vector<int32_t> seconds = {0, 3 * 3600, 4 * 3600, 6 * 3600};
-  EXPECT_FALSE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("06:00:00")));
+  // 11:30, 12:00, a night, 13:00 and 13:30.
+  const std::vector<int> clocks = {41400, 43200, 46800, 48600};
+  std::vector<int32_t> seconds = {0, 1800, 5400, 7200};
+  EXPECT_FALSE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("02:00:00")));
   EXPECT_FALSE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("keine")));
-  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 3 * 3600, 4 * 3600, 6 * 3600}));
-  EXPECT_TRUE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("30:00:00")));
-  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 3 * 3600, int32_t(kDay) + 4 * 3600, int32_t(kDay) + 6 * 3600}));
+  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 1800, 5400, 7200}));
+  EXPECT_TRUE(AddDaysOfDuration(seconds.data(), clocks, QStringLiteral("26:00:00")));
+  EXPECT_EQ(seconds, (std::vector<int32_t>{0, 1800, int32_t(kDay) + 5400, int32_t(kDay) + 7200}));
 }
 
 // A span by the clocks takes the whole days the samples' own seconds hold

@@ -252,12 +252,18 @@ class RideOverDaysTest : public TourStoreImportTest {
   // The loaded recording's figures, its stops and zone sheets and the tour
   // "Übernehmen" stores.
   RideFigures ShowAndStore() {
-    RideFigures figures;
-    ReadRecordingSummary(figures);
-    ShowStopsAndZoneSheets(*form_, figures);
+    RideFigures figures = Show();
     const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
     figures.StoredRead = !tours.isEmpty();
     if (figures.StoredRead) figures.Stored = tours.last();
+    return figures;
+  }
+  // The loaded recording's figures, its stops and zone sheets; nothing
+  // stored (the tour page refuses a profile stored before).
+  RideFigures Show() {
+    RideFigures figures;
+    ReadRecordingSummary(figures);
+    ShowStopsAndZoneSheets(*form_, figures);
     return figures;
   }
   RideFigures ImportShowAndStore(const QString& name, const QByteArray& bytes) {
@@ -374,17 +380,25 @@ TimeFigures NotedTimeFigures(const RideFigures& shown) {
   return noted;
 }
 
-// What the stops and zone sheets show, the tour stored and the figures of
-// its time are the same.
-void ExpectTheSameTour(const TimeFigures& expected, const TimeFigures& actual) {
-  EXPECT_EQ(actual.shown.Duration, expected.shown.Duration);
-  EXPECT_EQ(actual.shown.MovingTime, expected.shown.MovingTime);
-  EXPECT_EQ(actual.shown.StopsSheet, expected.shown.StopsSheet);
-  EXPECT_EQ(actual.shown.ZoneTimes, expected.shown.ZoneTimes);
-  EXPECT_EQ(actual.shown.ZoneTotal, expected.shown.ZoneTotal);
-  EXPECT_EQ(actual.shown.Stored.Duration, expected.shown.Stored.Duration);
-  EXPECT_EQ(actual.lastSeconds, expected.lastSeconds);
-  EXPECT_EQ(actual.energy, expected.energy);
+// The tour reloaded shows what the imported one showed and stored: its
+// summary, its stops and zone sheets and the figures of its time.
+void ExpectTheSameTour(const TimeFigures& imported, const TimeFigures& reloaded) {
+  EXPECT_EQ(reloaded.shown.Duration, imported.shown.Duration);
+  EXPECT_EQ(reloaded.shown.Duration, imported.shown.Stored.Duration);
+  EXPECT_EQ(reloaded.shown.MovingTime, imported.shown.MovingTime);
+  // The profile keeps the distance and the averages to a hundredth.
+  EXPECT_NEAR(reloaded.shown.Distance, imported.shown.Distance, 0.005);
+  EXPECT_NEAR(reloaded.shown.AvgSpeed, imported.shown.AvgSpeed, 0.005);
+  EXPECT_NEAR(reloaded.shown.AvgMovingSpeed, imported.shown.Stored.AvgSpeed, 0.005);
+  EXPECT_LE(reloaded.shown.AvgSpeed, reloaded.shown.AvgMovingSpeed);
+  EXPECT_LE(reloaded.shown.AvgMovingSpeed, reloaded.shown.MaxSpeed);
+  EXPECT_EQ(reloaded.shown.StopsSheet, imported.shown.StopsSheet);
+  EXPECT_EQ(reloaded.shown.ZoneTimes, imported.shown.ZoneTimes);
+  EXPECT_EQ(reloaded.shown.ZoneTotal, imported.shown.ZoneTotal);
+  EXPECT_EQ(reloaded.lastSeconds, imported.lastSeconds);
+  // Read back, the energy comes from the samples' powers the profile keeps
+  // to a tenth of a watt: a kilocalorie either way over hours.
+  EXPECT_NEAR(reloaded.energy, imported.energy, 2);
 }
 
 // The rides of two days (the second starting earlier or later in the day
@@ -426,9 +440,7 @@ TEST_F(RideOverDaysTest, TheDaysSurviveASaveAndTheTextExport) {
               imported.strongestPower * SecondsOf(imported.shown.MovingTime) * 5 / 4186.8 + 0.5 * LastSample);
 
     SaveAndReload();
-    const TimeFigures reloaded = NotedTimeFigures(ShowAndStore());
-    ExpectRideFiguresAgree(reloaded.shown);
-    ExpectTheSameTour(imported, reloaded);
+    ExpectTheSameTour(imported, NotedTimeFigures(Show()));
 
     const QByteArray text = ExportedText();
     ASSERT_TRUE(text.startsWith("Fahrzeit:\t"));

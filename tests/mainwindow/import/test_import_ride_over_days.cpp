@@ -110,8 +110,10 @@ QByteArray GpxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
          text.toUtf8() + "</gpx>\n";
 }
 
-// A TCX of one activity, a lap for every stretch.
-QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
+// A TCX of one activity, a lap for every stretch; with Kmh each point gives
+// the device's speed too.
+QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp,
+                   const std::function<double(int64_t)>& kmh = {}) {
   QString laps;
   QString track;
   size_t lapStart = 0;
@@ -129,11 +131,15 @@ QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
     track += QStringLiteral(
                  "<Trackpoint>\n%1<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
                  "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n<AltitudeMeters>%4</AltitudeMeters>\n"
-                 "<HeartRateBpm>\n<Value>%5</Value>\n</HeartRateBpm>\n</Trackpoint>\n")
+                 "<HeartRateBpm>\n<Value>%5</Value>\n</HeartRateBpm>\n%6</Trackpoint>\n")
                  .arg(f.timed ? QStringLiteral("<Time>%1</Time>\n").arg(stamp(f.seconds)) : QString(),
                       Degrees(f.latitude), Degrees(f.longitude))
                  .arg(f.altitude)
-                 .arg(f.heartRate);
+                 .arg(f.heartRate)
+                 .arg(kmh ? QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n"
+                                           "</Extensions>\n")
+                                .arg(kmh(f.seconds) / 3.6, 0, 'f', 3)
+                          : QString());
   }
   closeLap(fixes.size());
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -189,13 +195,17 @@ QByteArray FugawiFile(const std::vector<Fix>& fixes, const QDateTime& start) {
   return text.toLatin1();
 }
 
-enum class Written { Gpx, Tcx, Pcx5, Fugawi };
+double Ride(int64_t t) { return 20.3 + 3.5 * std::sin(2 * std::numbers::pi * double(t) / 1300.0); }
+double Hike(int64_t t) { return 3.6 + 0.35 * std::sin(2 * std::numbers::pi * double(t) / 2100.0); }
+
+enum class Written { Gpx, Tcx, TcxWithSpeeds, Pcx5, Fugawi };
 
 QString WrittenName(Written written) {
   switch (written) {
     case Written::Gpx:
       return QStringLiteral("tage.gpx");
     case Written::Tcx:
+    case Written::TcxWithSpeeds:
       return QStringLiteral("tage.tcx");
     case Written::Pcx5:
       return QStringLiteral("tage.trk");
@@ -211,6 +221,8 @@ QByteArray WrittenFile(Written written, const std::vector<Fix>& fixes, const QDa
       return GpxFile(fixes, StampsFrom(start));
     case Written::Tcx:
       return TcxFile(fixes, StampsFrom(start));
+    case Written::TcxWithSpeeds:
+      return TcxFile(fixes, StampsFrom(start), Ride);
     case Written::Pcx5:
       return Pcx5File(fixes, start);
     case Written::Fugawi:
@@ -229,8 +241,6 @@ struct DatedCase {
   int riddenSeconds;     // the stretches' own time
 };
 
-double Ride(int64_t t) { return 20.3 + 3.5 * std::sin(2 * std::numbers::pi * double(t) / 1300.0); }
-double Hike(int64_t t) { return 3.6 + 0.35 * std::sin(2 * std::numbers::pi * double(t) / 2100.0); }
 
 class RideOverDaysTest : public TourStoreImportTest {
  protected:
@@ -421,6 +431,9 @@ TEST_F(RideOverDaysTest, TheDaysSurviveASaveAndTheTextExport) {
       {"GPX, the second day starting earlier", Written::Gpx, twoDays, "26:00:00"},
       {"GPX, the second day starting later", Written::Gpx, laterDay, "30:00:00"},
       {"Fugawi, the second day starting later", Written::Fugawi, laterDay, "30:00:00"},
+      // The device's speed at the first point of a day is the rider's, not
+      // the night's.
+      {"TCX with the device's speeds, the second day starting later", Written::TcxWithSpeeds, laterDay, "30:00:00"},
       {"GPX, three days", Written::Gpx, threeDays, "49:00:00"},
   };
   // The energy from the power over the time.

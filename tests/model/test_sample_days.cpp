@@ -77,22 +77,26 @@ TEST(SampleDays, TimesChangedSinceCountByTheClockAlone) {
 
 // The import's elapsed seconds take the days; the next recording read into
 // the buffer does not.
-class SampleDaysImportTest : public EmptyImportTest {};
+class SampleDaysImportTest : public EmptyImportTest {
+ protected:
+  // 09:00, 12:00, 13:00 and 15:00 a kilometre apart in the import buffer;
+  // with Dated the last two a day later.
+  static void FillRide(bool dated) {
+    THRMType& b = *ImportBuffer;
+    Fill(b, {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600});
+    for (int i = 0; i < 4; ++i) b.Distance[i] = i;
+    ImportLastSample = 3;
+    if (dated) GiveSampleDays(b, 3, Dated({9 * 3600, 12 * 3600, kDay + 13 * 3600, kDay + 15 * 3600}));
+  }
+};
 
 TEST_F(SampleDaysImportTest, TheTransferCountsThemAndMakeFreeForgetsThem) {
-  THRMType& b = *ImportBuffer;
-  const std::vector<int> clocks = {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600};
-  Fill(b, clocks);
-  for (int i = 0; i < 4; ++i) b.Distance[i] = i;
-  ImportLastSample = 3;
-  GiveSampleDays(b, 3, Dated({9 * 3600, 12 * 3600, kDay + 13 * 3600, kDay + 15 * 3600}));
+  FillRide(true);
   TransferImportBuffer(true);
   EXPECT_EQ(Recording->Seconds[2], kDay + 4 * 3600);
   EXPECT_EQ(Recording->Seconds[3], kDay + 6 * 3600);
   MakeFree();
-  Fill(b, clocks);
-  for (int i = 0; i < 4; ++i) b.Distance[i] = i;
-  ImportLastSample = 3;
+  FillRide(false);
   TransferImportBuffer(true);
   EXPECT_EQ(Recording->Seconds[3], 6 * 3600);
 }
@@ -168,11 +172,7 @@ TEST(SampleDays, ASpanByTheClockTakesTheElapsedDays) {
 
 TEST_F(SampleDaysImportTest, TheRecordingsDaysGoBackIntoTheImportBuffer) {
   THRMType& b = *ImportBuffer;
-  const std::vector<int> clocks = {9 * 3600, 12 * 3600, 13 * 3600, 15 * 3600};
-  Fill(b, clocks);
-  for (int i = 0; i < 4; ++i) b.Distance[i] = i;
-  ImportLastSample = 3;
-  GiveSampleDays(b, 3, Dated({9 * 3600, 12 * 3600, kDay + 13 * 3600, kDay + 15 * 3600}));
+  FillRide(true);
   TransferImportBuffer(true);
   ASSERT_EQ(Recording->Seconds[3], kDay + 6 * 3600);
   // The buffer is filled from the recording again (an edit of the speeds):

@@ -14,7 +14,7 @@
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/store/year_balance_file.h"
-#include "widgets/duration_box.h"
+#include "tourdb/frame/duration_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -24,7 +24,7 @@
 #include "tourdb/window/tour_storing.h"
 #include "widgets/calendar_typing.h"
 #include "widgets/date_box_typing.h"
-#include "widgets/duration_box.h"
+#include "tourdb/frame/duration_box.h"
 #include "widgets/leading_separator.h"
 #include "widgets/window_pictures.h"
 

@@ -19,7 +19,7 @@
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/window/tour_entry_page.h"
-#include "widgets/duration_box.h"
+#include "tourdb/frame/duration_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>

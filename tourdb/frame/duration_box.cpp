@@ -1,4 +1,4 @@
-#include "widgets/duration_box.h"
+#include "tourdb/frame/duration_box.h"
 
 #include <QLineEdit>
 

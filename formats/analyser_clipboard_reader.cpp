@@ -4,6 +4,7 @@
 #include "formats/import_hand_over.h"
 #include "model/export_folder.h"
 #include "model/file_utils.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
@@ -177,6 +178,8 @@ class ClipboardReading {
       for (int i = 0; i <= last; ++i)
         b_.Altitude[i] = decimetres ? startAltitude_ + b_.Altitude[i] / 10 : b_.Altitude[i] + startAltitude_;
     }
+    // Heights from the start height and the slopes, not measured.
+    KeepImportAltitudes = true;
     return HandOverImport(last, 13, 1);
   }
 

@@ -2,6 +2,7 @@
 
 #include "formats/gps_multitrack.h"
 #include "formats/import_hand_over.h"
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
@@ -86,6 +87,8 @@ bool ReadCourseHeaderFile(const ImportLines& Lines, int StartAltitude) {
   SetNoHeartRateSummary();
   info.Duration = EstimatedRideDuration(distance);
   info.MovingTime = info.Duration;
+  // Heights from the start height and the slopes, not measured.
+  KeepImportAltitudes = true;
   return HandOverImport(count - 1, 3, 1);
 }
 

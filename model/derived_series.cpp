@@ -1,5 +1,6 @@
 #include "model/derived_series.h"
 
+#include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
@@ -323,7 +324,12 @@ bool RecomputeManualSpeeds(int Kind, int AscentSpeed, int DescentSpeed, int Leve
     }
   }
 
+  // Speeds made up for the profile shown leave its heights as they are: a
+  // course read back from its profile keeps the climb of its slopes too.
+  const bool keep = KeepImportAltitudes;
+  KeepImportAltitudes = true;
   TransferImportBuffer(true);
+  KeepImportAltitudes = keep;
   if (BuildDistance) ApplyViewDistance(info.Distance);
 
   Options.TimeAxis = false;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+bool KeepImportAltitudes = false;
+
 bool IsEarthAltitude(double metres) { return metres >= kLowestEarthAltitude && metres <= kHighestEarthAltitude; }
 
 int32_t EarthAltitudeOrNone(double metres) {

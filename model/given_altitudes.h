@@ -53,3 +53,10 @@ class GivenAltitudes {
 // Every height of import samples 0..Last off the earth (or kNoAltitude) is
 // filled from the earth heights around it; without any, they become 0.
 void FillUnearthlyAltitudes(int last, THRMType& buffer);
+
+// True while the import buffer's heights are to be kept as they are, without
+// the range test above: a reader that worked them out itself from a start
+// height the user gave and the slopes (a trainer course, the analyser
+// clipboard) sets it, since no device measured them and they keep the climb of
+// their slopes wherever it leads. MakeFree clears it with the import buffer.
+extern bool KeepImportAltitudes;

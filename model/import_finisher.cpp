@@ -245,8 +245,9 @@ void ClassifyTour(int ascent, int avgHeartRatePercent) {
 void TransferImportBuffer(bool rebuild) {
   if (!ImportBuffer || !Recording || !RecordingInfo) return;
   // A height off the earth, or one the reader could not read, is none: it
-  // takes the heights around it before anything counts it.
-  if (rebuild) FillUnearthlyAltitudes(ImportLast(), *ImportBuffer);
+  // takes the heights around it before anything counts it; heights worked
+  // out from slopes are no reading and stay as their slopes lead.
+  if (rebuild && !KeepImportAltitudes) FillUnearthlyAltitudes(ImportLast(), *ImportBuffer);
   const THRMType& b = *ImportBuffer;
   TKVQType& r = *Recording;
   THRMGenType& info = *RecordingInfo;

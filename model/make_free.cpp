@@ -1,6 +1,7 @@
 #include "model/make_free.h"
 
 #include "model/fresh_recording.h"
+#include "model/given_altitudes.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -121,6 +122,7 @@ void MakeFree() {
 
   if (Recording) ClearRecording(*Recording);
   if (ImportBuffer) ClearImportBuffer(*ImportBuffer);
+  KeepImportAltitudes = false;
   gClearer->Finish();
 
   Options.Modified = false;

@@ -4,6 +4,7 @@
 #include "platform/format_settings.h"
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -170,17 +171,22 @@ const QColor kMaroon(128, 0, 0);
 // Heights come in whole metres: between neighbour samples a metre or none
 // is all a second's ride shows (0 % or 12 % at 8 m a step, 0 or 60 m/min).
 // The slope is taken over at least 50 m, where a metre is one 2-%-class; the
-// climb rate over at least 20 s, where a metre is 3 m/min. Samples that lie
-// this far apart stay pairs of neighbours.
+// climb rate over at least 30 s, where a metre is 2 m/min, one class: over a
+// shorter span a metre would step over classes and leave a smooth climb's
+// chart a comb. Samples that lie 50 m apart stay pairs of neighbours, and so
+// do samples 20 s apart: a recording at that rate counts its own steps.
 constexpr double kSlopeSpanKm = 0.05;
-constexpr double kClimbRateSpanSeconds = 20;
+constexpr double kClimbRateSpanSeconds = 30;
+constexpr double kClimbRateOwnStepSeconds = 20;
 
 // Joins neighbour samples 0..n-1 into spans over which Value (distance or
 // time) changes by at least Least, and calls Take(from, to, steps) for each,
 // Steps being its steps with a change of their own, the samples each
-// neighbour pair stood for. The steps after the last full span join it.
+// neighbour pair stood for. A step that alone changes Value by OwnStep or
+// more ends its span there. The steps after the last full span join it.
 template <class Value, class Take>
-void WalkSpans(int n, Value value, double least, Take take) {
+void WalkSpans(int n, Value value, double least, Take take,
+               double ownStep = std::numeric_limits<double>::infinity()) {
   int from = 0;
   int64_t steps = 0;
   int spanFrom = -1, spanTo = -1;
@@ -189,6 +195,7 @@ void WalkSpans(int n, Value value, double least, Take take) {
   double before = fromValue;
   for (int j = 1; j < n; ++j) {
     const double v = value(j);
+    const double step = std::abs(v - before);
     if (v != before) ++steps;
     before = v;
     // Nothing covered yet: the span starts here, as a neighbour pair
@@ -197,7 +204,7 @@ void WalkSpans(int n, Value value, double least, Take take) {
       from = j;
       continue;
     }
-    if (std::abs(v - fromValue) < least) continue;
+    if (std::abs(v - fromValue) < least && step < ownStep) continue;
     if (spanTo >= 0) take(spanFrom, spanTo, spanSteps);
     spanFrom = from;
     spanTo = j;
@@ -293,7 +300,8 @@ HistogramChart BuildClimbRateHistogram(const HistogramInput& input, bool soft) {
         const double rate = da == 0 ? 0.0 : double(da) * 60.0 / dt;
         const int64_t c = ClassRound(rate);
         if (c >= 0 && c <= 51) table.Count[size_t(c / 2)] += steps;
-      });
+      },
+      kClimbRateOwnStepSeconds);
   chart = Finish(chart, table, 0, 2, true, n);
   for (int k = 0; k < 26; ++k) chart.HiddenValues << double(2 * k * 60);
   return chart;

@@ -14,6 +14,7 @@
 #include "tourdb/balance/year_page.h"
 #include "tourdb/balance/year_planner.h"
 #include "tourdb/store/year_balance_file.h"
+#include "tourdb/frame/duration_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -284,8 +285,7 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
 
   MaskEdit1 = new QLineEdit(tour);
   MaskEdit1->setObjectName(QStringLiteral("MaskEdit1"));
-  MaskEdit1->setInputMask(QStringLiteral("90:00:00;_"));
-  MaskEdit1->setText(QStringLiteral("00:00:00"));
+  SetDurationBoxText(MaskEdit1, QStringLiteral("00:00:00"));
   MaskEdit1->setToolTip(QStringLiteral("Linke Maustaste öffnet PopUpmenü"));
   MaskEdit1->installEventFilter(this);
   tourGrid->addWidget(new QLabel(QStringLiteral("Dauer"), tour), 3, 0);
@@ -300,7 +300,7 @@ TFormWerteanp::TFormWerteanp(QWidget* parent) : QDialog(parent) {
     const QString text = FormatHms(minutes * 60);
     QAction* item = PopupMenu1->addAction(caption);
     item->setObjectName(QStringLiteral("Duration") + QString::number(half));
-    connect(item, &QAction::triggered, this, [this, text] { MaskEdit1->setText(text); });
+    connect(item, &QAction::triggered, this, [this, text] { SetDurationBoxText(MaskEdit1, text); });
   }
 
   Ereignismarker = new QCheckBox(QStringLiteral("Ereignismarker1"), tour);
@@ -404,7 +404,7 @@ void TFormWerteanp::FillFromDay(const TYearBalanceType& r, int month, int day, b
   RxSpinEdit2->setValue(r.AvgHeartRate[m][d]);
   RxSpinEdit3->setValue(r.Ascent[m][d]);
   RxSpinEdit4->setValue(r.AvgSpeed[m][d]);
-  MaskEdit1->setText(r.Duration[m][d]);
+  SetDurationBoxText(MaskEdit1, r.Duration[m][d]);
   SpinSliderEdit2->setValue(r.Weight[m][d]);
   SpinSliderEdit3->setValue(r.RestingHeartRate[m][d]);
   SpinSliderEdit1->setValue(r.Temperature[m][d]);
@@ -430,9 +430,9 @@ void TFormWerteanp::ApplyRememberedValues() {
 QString TFormWerteanp::DurationText() const {
   // A box cleared of every digit holds no duration, not its separators.
   const QString text = MaskEdit1->text();
-  for (const QChar c : text)
-    if (c.isDigit()) return text;
-  return {};
+  if (std::none_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); })) return {};
+  QString duration;
+  return TakeDurationBox(MaskEdit1, duration) ? duration : text;
 }
 
 int TFormWerteanp::EventMarkerValue() const {
@@ -493,6 +493,15 @@ int TFormWerteanp::ShowModal() {
 }
 
 void TFormWerteanp::Accept() {
+  // A duration with blanks among its digits is none the day could keep.
+  if (QString duration; MaskEdit1->isEnabled() && !TakeDurationBox(MaskEdit1, duration)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Dauer \"%1\" ist keine vollständige Zeitangabe.\r\n"
+                                         "Bitte geben Sie Stunden, Minuten und Sekunden (h:mm:ss) vollständig ein.")
+                              .arg(MaskEdit1->displayText()));
+    MaskEdit1->setFocus();
+    return;
+  }
   Options.PersonWeight = SpinSliderEdit2->value();
   Options.RestingHeartRate = static_cast<quint8>(SpinSliderEdit3->value());
   Options.TourTemperature = static_cast<float>(SpinSliderEdit1->value());

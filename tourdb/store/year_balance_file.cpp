@@ -320,6 +320,14 @@ bool Kalenderspeichern(const QString& dateText, const QString& comment, const QS
       }
       storedDuration = FormatHms(seconds);
     }
+    // A day holds nine characters of duration: a longer one would be kept
+    // cut, a time nobody gave.
+    if (storedDuration.size() > YearBalanceDurationCapacity) {
+      ShowError(QStringLiteral("\rDie Fahrzeit \"%1\" ist länger als die 999:59:59 Stunden, die ein Tag der "
+                               "Jahresbilanz aufnimmt - die Tour wurde nicht in die Jahresbilanz aufgenommen!")
+                    .arg(storedDuration));
+      return false;
+    }
     r.Magic = QString::fromLatin1(YearBalanceMagic);
     r.Duration[m][d] = storedDuration;
     r.Comment[m][d] = comment.isEmpty() ? QStringLiteral("Vorgabetext") : comment;

@@ -7,7 +7,7 @@
 namespace {
 
 constexpr int kCommentCapacity = 55;
-constexpr int kDurationCapacity = 9;
+constexpr int kDurationCapacity = YearBalanceDurationCapacity;
 constexpr int kProfileNameCapacity = 20;
 
 // Writes a text field cleared first, so the bytes behind the text are zero.

@@ -13,6 +13,9 @@ constexpr int YearBalanceFileSize = 45405;
 constexpr int YearBalanceOldFileSize = 42801;
 inline constexpr char YearBalanceMagic[] = "KVQY3";
 
+// The characters a day's duration holds: "999:59:59" at the longest.
+constexpr int YearBalanceDurationCapacity = 9;
+
 // Per-day array indexed [month 0..11][day 0..30].
 template <class T>
 using TYearDays = std::array<std::array<T, 31>, 12>;

@@ -24,6 +24,7 @@
 #include "tourdb/window/tour_storing.h"
 #include "widgets/calendar_typing.h"
 #include "widgets/date_box_typing.h"
+#include "tourdb/frame/duration_box.h"
 #include "widgets/leading_separator.h"
 #include "widgets/window_pictures.h"
 
@@ -89,6 +90,13 @@ void ReportNotANumber(const QString& text, const QString& field) {
   Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                         QStringLiteral("\"%1\" ist im Feld \"%2\" kein gültiger Zahlenwert.\r\n"
                                        "Bitte korrigieren Sie die Eingabe.")
+                            .arg(text, field));
+}
+
+void ReportIncompleteDuration(const QString& text, const QString& field) {
+  Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                        QStringLiteral("\"%1\" im Feld \"%2\" ist keine vollständige Zeitangabe.\r\n"
+                                       "Bitte geben Sie Stunden, Minuten und Sekunden (h:mm:ss) vollständig ein.")
                             .arg(text, field));
 }
 
@@ -189,7 +197,10 @@ TTourEntryPage::TTourEntryPage(TFormTourenDaten* window, QWidget* parent) : QWid
   TStart = edit("TStart");
   TLength = edit("TLength");
   Edit30 = edit("Edit30");
-  for (QLineEdit* box : {TStart, TLength, Edit30}) box->setInputMask(kTimeMask);
+  // The start is a time of day; the two durations widen to the hours of
+  // the recording they show.
+  TStart->setInputMask(kTimeMask);
+  for (QLineEdit* box : {TLength, Edit30}) box->setInputMask(DurationBoxMask(2));
   TLevel = new QComboBox(this);
   TLevel->setObjectName(QStringLiteral("TLevel"));
   TKat = new QComboBox(this);
@@ -427,8 +438,8 @@ void TTourEntryPage::FillPage() {
 
   EdKal->setText(QString::number(info.Energy));
   SetTimeBox(TStart, info.StartTime);
-  if (IsBlankTime(TimeBoxText(TLength))) SetTimeBox(TLength, info.Duration);
-  if (IsBlankTime(TimeBoxText(Edit30))) SetTimeBox(Edit30, info.MovingTime);
+  if (IsBlankTime(TimeBoxText(TLength))) SetDurationBoxText(TLength, info.Duration);
+  if (IsBlankTime(TimeBoxText(Edit30))) SetDurationBoxText(Edit30, info.MovingTime);
 
   if (loaded) {
     if (info.MovingTime == QLatin1String("00:00:00") || IsBlankTime(info.MovingTime))
@@ -807,6 +818,16 @@ bool TTourEntryPage::TakeIntoRecording(bool storing) {
       ReportNotANumber(field.box->text(), QString::fromUtf8(field.name));
       return false;
     }
+  // A duration with blanks among its digits is none the page could write.
+  QString duration, movingTime;
+  const auto take = [](QLineEdit* box, QString& taken, const QString& field) {
+    if (TakeDurationBox(box, taken)) return true;
+    ReportIncompleteDuration(box->displayText(), field);
+    box->setFocus();
+    return false;
+  };
+  if (!take(TLength, duration, QStringLiteral("Dauer")) || !take(Edit30, movingTime, QStringLiteral("Netto-Fahrzeit")))
+    return false;
   int level = 0, category = 0;
   if (!TryStrToInt(TLevel->currentText(), level) || !TryStrToInt(TKat->currentText(), category)) {
     ReportNotANumber(TLevel->currentText() + QLatin1Char('/') + TKat->currentText(),
@@ -823,8 +844,8 @@ bool TTourEntryPage::TakeIntoRecording(bool storing) {
   if (pageDate != StoredTourDate(info.Date)) info.Date = pageDate;
   const QString start = TimeBoxText(TStart);
   info.StartTime = storing && IsBlankTime(start) ? QStringLiteral("00:00:00") : start;
-  info.Duration = TimeBoxText(TLength);
-  info.MovingTime = TimeBoxText(Edit30);
+  info.Duration = duration;
+  info.MovingTime = movingTime;
   info.Distance = floats[0].value;
   info.MaxSpeed = floats[1].value;
   info.MaxAltitude = ints[0].value;

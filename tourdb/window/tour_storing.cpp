@@ -19,6 +19,7 @@
 #include "tourdb/store/record_set_index.h"
 #include "tourdb/store/year_balance_file.h"
 #include "tourdb/window/tour_entry_page.h"
+#include "tourdb/frame/duration_box.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,12 +30,6 @@
 #include <QLineEdit>
 
 namespace {
-
-QString TimeBoxText(const QLineEdit* box) {
-  QString text = box->displayText();
-  text.replace(QLatin1Char('_'), QLatin1Char(' '));
-  return text;
-}
 
 DialogAnswer Ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) {
   const auto& ask = TourStoring().Ask;
@@ -121,8 +116,17 @@ bool StoreTourInYearBalanceOnly(TTourEntryPage& page, bool hiking) {
   const THRMGenType& info = *RecordingInfo;
   const QString heartRate = page.TAVP->text().trimmed();
   const QString dateText = StoredTourDate(info.Date);
+  // The net time as the box shows it; one with blanks among its digits
+  // shows none that could be written.
+  QString movingTime;
+  if (!TakeDurationBox(page.Edit30, movingTime)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Netto-Fahrzeit \"%1\" ist keine gültige Zeitangabe (h:mm:ss).")
+                              .arg(page.Edit30->displayText()));
+    return false;
+  }
   const bool stored = Kalenderspeichern(
-      dateText, page.TKomment->text(), YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
+      dateText, page.TKomment->text(), YearBalanceDuration(movingTime, info.Duration), heartRate,
       KvqName(Options.ProfileFileName), static_cast<float>(info.Distance), static_cast<float>(info.AvgMovingSpeed),
       info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature, hiking);
   const QDate date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));
@@ -212,8 +216,9 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
     Advise(QStringLiteral("Das Feld Tourname muß einen Text enthalten!"), false);
     return false;
   }
-  // A tour holds its duration with two hour digits, as the page's box shows
-  // it: a recording of 100 hours or more would be stored with a wrong one.
+  // A tour record holds its duration in eight characters, two of them for
+  // the hours: a recording of 100 hours or more would be stored with a wrong
+  // one.
   if (int recorded = 0; HmsToSeconds(RecordingInfo->Duration, recorded) && recorded >= 100 * 3600) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Die Aufzeichnung dauert %1 Stunden. Eine Tour kann höchstens "
@@ -254,10 +259,10 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
 
   // 11. The totals in memory.
   if (!RecordSetTotals) AllocateRecordingModel();
-  if (!AddTourToTotals(*RecordSetTotals, info, TimeBoxText(page.TLength))) {
-    Dialogs().showMessage(
-        DialogKind::Error, QStringLiteral("Fehler"),
-        QStringLiteral("Die Dauer \"%1\" ist keine gültige Zeitangabe (h:mm:ss).").arg(TimeBoxText(page.TLength)));
+  // The durations as the page was just taken into the recording.
+  if (!AddTourToTotals(*RecordSetTotals, info, info.Duration)) {
+    Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
+                          QStringLiteral("Die Dauer \"%1\" ist keine gültige Zeitangabe (h:mm:ss).").arg(info.Duration));
     return false;
   }
 
@@ -270,7 +275,7 @@ bool Uebernahme(TTourEntryPage& page, StoreMode mode) {
       const bool hiking = Options.TimeAxis;
       const QString dateText = StoredTourDate(info.Date);
       const bool stored = Kalenderspeichern(
-          dateText, info.TourName, YearBalanceDuration(TimeBoxText(page.Edit30), info.Duration), heartRate,
+          dateText, info.TourName, YearBalanceDuration(info.MovingTime, info.Duration), heartRate,
           KvqName(Options.ProfileFileName), static_cast<float>(info.Distance), static_cast<float>(info.AvgMovingSpeed),
           info.Ascent, StrToIntDef(heartRate, 0), info.AvgTemperature, hiking);
       const QDate date = QDate::fromString(dateText, QStringLiteral("dd.MM.yyyy"));

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cmath>
+#include <iostream>
 #include <vector>
 
 namespace {
@@ -118,7 +119,7 @@ TEST_F(HistogramTest, SlopeSkipsEqualDistances) {
   EXPECT_EQ(HistogramHoverText(perKm, 17, 0), QStringLiteral("Kilometerwert: 0,100 km  ->  0,0 %"));
 }
 
-TEST_F(HistogramTest, SlopeAndClimbRateOverSpansOfFiftyMetresAndTwentySeconds) {
+TEST_F(HistogramTest, SlopeAndClimbRateOverSpansOfFiftyMetresAndThirtySeconds) {
   // 1-s samples 8 m apart on a 5 % grade, heights in whole metres; then a
   // stop of 12 s at the same place, and 3 s more of the climb. Neighbours
   // give 0 % or 12 %, 0 or 60 m/min.
@@ -150,12 +151,12 @@ TEST_F(HistogramTest, SlopeAndClimbRateOverSpansOfFiftyMetresAndTwentySeconds) {
     EXPECT_DOUBLE_EQ(sum, (samples - 1) * 100.0 / samples) << c.name;
     EXPECT_EQ(climb.Values[0], 0.0) << c.name;
     if (c.climbing == 60) {
-      // Two spans of 20 s climbing 8 m (24 m/min); the tail with the stop
-      // joins the third: 9 m in 35 s.
-      EXPECT_DOUBLE_EQ(climb.Values[12], 40 * 100.0 / samples);
-      EXPECT_DOUBLE_EQ(climb.Values[7], 35 * 100.0 / samples);
+      // A span of 30 s climbing 12 m (24 m/min); the tail with the stop
+      // joins the second: 13 m in 45 s (17,3 m/min).
+      EXPECT_DOUBLE_EQ(climb.Values[12], 30 * 100.0 / samples);
+      EXPECT_DOUBLE_EQ(climb.Values[8], 45 * 100.0 / samples);
     } else {
-      // One span: 3 m in 20 s.
+      // One span, shorter than 30 s: 3 m in 20 s.
       EXPECT_DOUBLE_EQ(climb.Values[4], 20 * 100.0 / samples);
     }
   }
@@ -209,6 +210,53 @@ TEST_F(HistogramTest, AClimbAtOneSecondPointsShowsItsSlopeAndClimbRate) {
       EXPECT_EQ(slope.Values, neighbours[1]);
       EXPECT_EQ(perKm.Values, neighbours[2]);
     }
+  }
+}
+
+// A climb that steepens smoothly from 3 to 21 m/min over 48 minutes, heights
+// in whole metres, with a point every Step seconds, built as an import
+// builds it.
+void ImportSteepeningClimb(int step) {
+  THRMType& b = *ImportBuffer;
+  int last = 0;
+  for (int s = 0; s <= 2880; s += step, ++last) {
+    const double t = s;
+    b.TimeText[last] = zone_rides::ClockText(9 * 3600 + s);
+    b.Distance[last] = t / 300.0;  // 12 km/h
+    b.Altitude[last] = static_cast<int32_t>(std::lround(400 + (3 * t + 9 * t * t / 2880) / 60));
+    b.Speed[last] = 12;
+  }
+  ImportLastSample = last - 1;
+  RecordingInfo->StartTime = QStringLiteral("09:00:00");
+  Options.PowerCpu = true;
+  TransferImportBuffer(true);
+}
+
+// Every class of 2 m/min the climb passes through holds some of it, at any
+// sampling; a recording every 20 s keeps the classes of its neighbour
+// samples, where a metre is 3 m/min.
+TEST_F(HistogramTest, ASmoothClimbFillsEveryClassItPassesThrough) {
+  for (const int step : {2, 3, 5, 20}) {
+    SCOPED_TRACE(step);
+    MakeFree();
+    ImportSteepeningClimb(step);
+    ASSERT_EQ(LastSample, 2880 / step);
+    const HistogramChart climb = BuildClimbRateHistogram(Input(LastSample + 1), true);
+    QStringList filled;
+    for (int k = 0; k < climb.Values.size(); ++k)
+      if (climb.Values[k] > 0) filled << climb.Labels[k];
+    std::cout << "[ figures  ] " << step << "-s points: classes filled " << filled.join(QLatin1Char(' ')).toStdString()
+              << "\n";
+    double sum = 0;
+    for (const double v : climb.Values) sum += v;
+    EXPECT_DOUBLE_EQ(sum, LastSample * 100.0 / (LastSample + 1));
+    if (step == 20) {
+      EXPECT_EQ(climb.Values, zone_rides::NeighbourCharts()[0]);
+      continue;
+    }
+    // 3 to 21 m/min: the classes from 4 to 18 m/min lie wholly inside.
+    for (int k = 2; k <= 9; ++k) EXPECT_GT(climb.Values[k], 0.0) << climb.Labels[k].toStdString();
+    for (int k = 12; k < climb.Values.size(); ++k) EXPECT_EQ(climb.Values[k], 0.0) << climb.Labels[k].toStdString();
   }
 }
 

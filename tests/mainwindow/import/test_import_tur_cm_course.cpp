@@ -3,7 +3,11 @@
 
 #include "mainwindow/import/clipboard_imports.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/derived_series.h"
+#include "model/given_altitudes.h"
+#include "model/make_free.h"
 #include "model/options.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/corpus.h"
@@ -13,6 +17,10 @@
 #include <QClipboard>
 #include <QFile>
 #include <QGuiApplication>
+
+#include <cmath>
+#include <functional>
+#include <iostream>
 #include "support/test_paths.h"
 
 namespace {
@@ -253,6 +261,94 @@ TEST_F(AnalyserClipboardCommandTest, TheTinyLayoutIsReadFromTheClipboard) {
   EXPECT_EQ(ImportLastSample, 2);
   EXPECT_EQ(ImportBuffer->Altitude[2], 4);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("TA, 07.05.2024, 09:30:00"));
+}
+
+// Twenty kilometres at -8 %, as a trainer course, as the analyser clipboard's
+// full layout and as its Tiny layout: heights worked out from the start height
+// and the slopes keep the climb of their slopes wherever it leads, below the
+// lowest height on earth too; imported, saved, loaded again and given speeds
+// of a bike tour. A device's height off the earth is still none.
+TEST_F(AnalyserClipboardCommandTest, HeightsFromTheSlopesKeepTheirClimbWhereverItLeads) {
+  QString course = QStringLiteral("[COURSE HEADER]\r\nUNITS = METRIC\r\nDESCRIPTION = Abfahrt\r\n"
+                                  "[END COURSE HEADER]\r\n\r\n[COURSE DATA]\r\n");
+  QString full = QStringLiteral("Abfahrt  12/05/2024  18:30\nAthlet\n\n  (h:m:s)  (km)  (km/h)  (W)  (rpm)  (bpm)  (%)\n"
+                                "Nr  Zeit  Strecke\n");
+  QString tiny = QStringLiteral("Satz \tZeit \tWatt\tStrecke\tGeschw\tLeistung\tKadenz\tPuls\tSteigung\n");
+  for (int km = 1; km <= 20; ++km) {
+    const QString clock = QStringLiteral("0:%1:00").arg(2 * km, 2, 10, QLatin1Char('0'));  // 30 km/h
+    course += QStringLiteral("1\t-8\t0\r\n");
+    full += QStringLiteral("%1  %2  %3,00  30,0  150  90  130  -8,0\n").arg(km).arg(clock).arg(km);
+    tiny += QStringLiteral("%1\t%2.0\t0\t%3,000\t30,0\t150\t90\t130\t-8,0 %\t\n").arg(km).arg(clock).arg(km);
+  }
+  course += QStringLiteral("[END COURSE DATA]\r\n");
+  const auto clipboard = [this](const QString& text, const char* start) {
+    QGuiApplication::clipboard()->setText(text);
+    dialogs_.inputs.enqueue(QLatin1String(start));
+    ImportAnalyserClipboard();
+    return Options.RecordingLoaded;
+  };
+  const struct {
+    const char* name;
+    std::function<bool()> load;
+    int start;
+  } rows[] = {
+      {"course from the default 0 m",
+       [&] { return ImportFile(Write(QStringLiteral("abfahrt.crs"), course.toLatin1()), false); }, 0},
+      {"course from a typed 300 m",
+       [&] {
+         dialogs_.inputs.enqueue(QStringLiteral("300"));
+         return ImportFile(Write(QStringLiteral("abfahrt2.crs"), course.toLatin1()));
+       },
+       300},
+      {"analyser clipboard from 0 m", [&] { return clipboard(full, "0"); }, 0},
+      {"Tiny analyser clipboard from 0 m", [&] { return clipboard(tiny, "0"); }, 0},
+  };
+  Options.ProfileFolder = folder_;
+  ProfileSaveMode = 1;
+  int number = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    MakeFree();
+    ASSERT_TRUE(row.load());
+    ASSERT_EQ(ImportLastSample, 20);
+    const auto expectTheSlopes = [&](const char* stage) {
+      SCOPED_TRACE(stage);
+      for (int k = 0; k <= LastSample; ++k) {
+        const int km = static_cast<int>(std::lround(Recording->Distance[k]));
+        EXPECT_EQ(Recording->Altitude[k], row.start - 80 * km) << k;
+      }
+      EXPECT_EQ(Recording->Altitude[LastSample], row.start - 1600);
+      EXPECT_EQ(RecordingInfo->MinAltitude, row.start - 1600);
+      EXPECT_EQ(RecordingInfo->MaxAltitude, row.start);
+      EXPECT_EQ(RecordingInfo->Descent, 1600);
+      EXPECT_EQ(RecordingInfo->Ascent, 0);
+      std::cout << "[ figures  ] " << row.name << ", " << stage << ": " << RecordingInfo->MaxAltitude << " .. "
+                << RecordingInfo->MinAltitude << " m, Bergab " << RecordingInfo->Descent << " hm\n";
+    };
+    expectTheSlopes("imported");
+
+    Options.ProfileFileName = QStringLiteral("Abfahrt%1").arg(++number);
+    ASSERT_TRUE(SaveProfileFile());
+    const QString path = Options.ProfilePath;
+    MakeFree();
+    ASSERT_TRUE(LoadProfileFile(true, false, path));
+    expectTheSlopes("loaded again");
+    ASSERT_TRUE(RecomputeManualSpeeds(1, 0, 0, 0, false, [] { return 0.5; }));
+    expectTheSlopes("with a bike tour's speeds");
+  }
+
+  // A device's height far below the earth between two measured ones.
+  MakeFree();
+  const QByteArray cm =
+      "CMFile\t1.0\r\nTour 3\r\nCM 8.x\t3\t24.12.2023\t09:50:00\t0\t0\t0\t0\t0\t0\r\n"
+      "Sek\tZeit\r\n\r\n"
+      "0\t35400\t0\t0\t120\t250\t0\t80\t15.5\r\n"
+      "20\t35420\t12.5\t2250\t130\t-5000\t0\t85\t16\r\n"
+      "40\t35440\t25\t2200\t140\t254\t0\t90\t16.5\r\n";
+  ASSERT_TRUE(ImportFile(Write(QStringLiteral("tour3.txt"), cm)));
+  EXPECT_FALSE(KeepImportAltitudes);
+  EXPECT_EQ(ImportBuffer->Altitude[1], 252);
+  for (int k = 0; k <= LastSample; ++k) EXPECT_GE(Recording->Altitude[k], 250) << k;
 }
 
 TEST_F(AnalyserClipboardCommandTest, ATitleWithoutATimeIsReportedAsError1103) {

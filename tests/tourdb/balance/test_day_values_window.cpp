@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include "support/test_paths.h"
 
@@ -787,4 +788,69 @@ TEST_F(DayValuesTest, YearPageDayCommandsOpenTheWindowForTheHoveredDay) {
   EXPECT_EQ(r.ProfileName[3][11], QStringLiteral("I0229Pass.kvq"));
   // The page shows the changed year again.
   EXPECT_EQ(page.YearRecord().RestingHeartRate[3][11], 46);
+}
+
+// A day of a hike of 110 hours (the year file holds nine characters of
+// duration): the box shows and keeps its hours, takes hours typed into it,
+// says why it takes a duration with a gap among its digits no more than a
+// year file a duration too long for it, and a duration of the menu stands in
+// its two places again.
+TEST_F(DayValuesTest, ADayOfAHundredAndTenHoursShowsAndKeepsItsHours) {
+  Options.ProfileFileName = QStringLiteral("Alpen.kvq");
+  ASSERT_TRUE(Kalenderspeichern(QStringLiteral("12.08.2008"), QStringLiteral("Alpenüberquerung"),
+                                QStringLiteral("110:00:00"), QStringLiteral("120"), QStringLiteral("Alpen.kvq"), 400,
+                                3.6f, 9000, 120, 15, true));
+  EXPECT_EQ(ReadYear(2008, true).Duration[7][11], QStringLiteral("110:00:00"));
+  EXPECT_FALSE(Kalenderspeichern(QStringLiteral("13.08.2008"), QStringLiteral("Logger"), QStringLiteral("1992:00:00"),
+                                 QStringLiteral("0"), QStringLiteral("Logger.kvq"), 10, 1, 0, 0, 15, true));
+  ASSERT_FALSE(dialogs_.messages.isEmpty());
+  EXPECT_TRUE(dialogs_.messages.last().text.contains(QStringLiteral("\"1992:00:00\" ist länger als die 999:59:59")));
+  EXPECT_TRUE(ReadYear(2008, true).Duration[7][12].isEmpty());
+
+  const auto type = [](QLineEdit* box, const QList<int>& keys, const QString& text) {
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Home);
+    for (const int key : keys) QTest::keyClick(box, Qt::Key(key));
+    QTest::keyClicks(box, text);
+  };
+  struct Row {
+    const char* name;
+    std::function<void(TFormWerteanp&)> edit;
+    const char* shown;   // the box after the edit
+    const char* stored;  // the day afterwards
+  };
+  const Row rows[] = {
+      {"unchanged", [](TFormWerteanp&) {}, "110:00:00", "110:00:00"},
+      {"hours typed over", [&](TFormWerteanp& w) { type(w.MaskEdit1, {}, QStringLiteral("123")); }, "123:00:00",
+       "123:00:00"},
+      {"the last hour digit taken back",
+       [&](TFormWerteanp& w) { type(w.MaskEdit1, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Backspace}, {}); },
+       "12_:00:00", "123:00:00"},
+      {"the menu's six hours",
+       [](TFormWerteanp& w) { w.findChild<QAction*>(QStringLiteral("Duration12"))->trigger(); }, "06:00:00",
+       "06:00:00"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const qsizetype messages = dialogs_.messages.size();
+    QString shownBefore, shownAfter;
+    TFormWerteanp::SetShowHook([&](TFormWerteanp& w) {
+      w.show();
+      shownBefore = w.MaskEdit1->displayText();
+      row.edit(w);
+      shownAfter = w.MaskEdit1->displayText();
+      w.Button1->click();
+      if (w.isVisible()) w.Button2->click();
+    });
+    const QString before = ReadYear(2008, true).Duration[7][11];
+    DayValuesContext context;
+    const DayValuesOutcome outcome = Wertefenster(DayValuesAfterStore, QDate(2008, 8, 12), true, context);
+    EXPECT_EQ(shownBefore, before);
+    EXPECT_EQ(shownAfter, QLatin1String(row.shown));
+    EXPECT_EQ(ReadYear(2008, true).Duration[7][11], QLatin1String(row.stored));
+    const bool gap = shownAfter.contains(QLatin1Char('_'));
+    EXPECT_EQ(outcome, gap ? DayValuesOutcome::Cancelled : DayValuesOutcome::Stored);
+    EXPECT_EQ(dialogs_.messages.size(), messages + (gap ? 1 : 0));
+    if (gap) EXPECT_TRUE(dialogs_.messages.last().text.contains(QStringLiteral("keine vollständige Zeitangabe")));
+  }
 }

@@ -1,3 +1,5 @@
+#include "model/make_free.h"
+#include "model/profile_file.h"
 #include "model/recording.h"
 #include "support/date_typing.h"
 #include "support/record_set_fixture.h"
@@ -6,6 +8,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QLabel>
@@ -300,6 +303,112 @@ TEST_F(TourEntryPageTest, KmzAttachmentIsReplacedOnlyByACompleteCopy) {
   // No keeps the link.
   dialogs.answers.enqueue(DialogAnswer::No);
   EXPECT_FALSE(page->LinkKmzAttachment());
+}
+
+// A hike of 110 hours: the page shows its duration and net time with all
+// their hours (a box of two hour places showed "11:0_:00"), OK writes what it
+// shows, and the profile saved and loaded again keeps it; the page shown
+// again shows it again. A tour under 100 hours keeps the boxes of two places.
+TEST_F(TourEntryPageTest, AHundredAndTenHourHikeIsShownTakenSavedAndReloaded) {
+  const struct {
+    const char* profile;
+    const char* duration;
+    const char* moving;
+    const char* mask;
+  } rows[] = {{"Alpen", "110:00:00", "104:30:00", "990:00:00;_"}, {"Runde", "01:30:00", "01:12:00", "90:00:00;_"}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.duration);
+    Options.ProfileFolder = dir.path() + QStringLiteral("/kvq/");
+    ASSERT_TRUE(QDir().mkpath(Options.ProfileFolder));
+    Options.ProfileFileName = QLatin1String(row.profile);
+    ProfileSaveMode = 1;
+    RecordingInfo->Duration = QLatin1String(row.duration);
+    RecordingInfo->MovingTime = QLatin1String(row.moving);
+    page.emplace();
+    page->FillPage();
+    page->ActivatePage();
+    page->show();
+    EXPECT_EQ(page->TLength->displayText(), QLatin1String(row.duration));
+    EXPECT_EQ(page->Edit30->displayText(), QLatin1String(row.moving));
+    EXPECT_EQ(page->TLength->inputMask(), QLatin1String(row.mask));
+    QTest::mouseClick(page->BitBtn1, Qt::LeftButton);
+    EXPECT_EQ(RecordingInfo->Duration, QLatin1String(row.duration));
+    EXPECT_EQ(RecordingInfo->MovingTime, QLatin1String(row.moving));
+
+    ASSERT_TRUE(SaveProfileFile());
+    const QString path = Options.ProfilePath;
+    MakeFree();
+    EXPECT_TRUE(RecordingInfo->Duration.isEmpty());
+    ASSERT_TRUE(LoadProfileFile(true, false, path));
+    EXPECT_EQ(RecordingInfo->Duration, QLatin1String(row.duration));
+    EXPECT_EQ(RecordingInfo->MovingTime, QLatin1String(row.moving));
+    Options.RecordingLoaded = true;
+    page.emplace();
+    page->FillPage();
+    EXPECT_EQ(page->TLength->displayText(), QLatin1String(row.duration));
+    EXPECT_EQ(page->Edit30->displayText(), QLatin1String(row.moving));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+  }
+}
+
+// Keys typed into the duration boxes of a 110-hour hike: hours typed over
+// are taken as shown; a box with a gap among its digits is named and nothing
+// is taken from the page.
+TEST_F(TourEntryPageTest, DurationsTypedAsAUserTypesThemAreTakenAsShown) {
+  RecordingInfo->Duration = QStringLiteral("110:00:00");
+  RecordingInfo->MovingTime = QStringLiteral("104:30:00");
+  page.emplace();
+  page->FillPage();
+  page->ActivatePage();
+  page->show();
+  // A click at the left edge puts the cursor before the first hour place.
+  const auto type = [](QLineEdit* box, const QList<int>& keys, const QString& text) {
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, QPoint(1, box->height() / 2));
+    QTest::keyClick(box, Qt::Key_Home);
+    for (const int key : keys) QTest::keyClick(box, Qt::Key(key));
+    QTest::keyClicks(box, text);
+  };
+  const struct {
+    const char* name;
+    bool duration;  // TLength, else Edit30
+    QList<int> keys;
+    const char* text;
+    const char* shown;
+    const char* taken;  // the recording's afterwards; empty: refused
+  } rows[] = {
+      {"duration typed over", true, {}, "125", "125:00:00", "125:00:00"},
+      {"net time typed over", false, {}, "099", "099:30:00", "099:30:00"},
+      {"net hours cleared", false, {Qt::Key_Delete, Qt::Key_Right, Qt::Key_Delete, Qt::Key_Right, Qt::Key_Delete}, "",
+       "___:30:00", ""},
+      {"net hours given in the right places", false, {Qt::Key_Right}, "98", "_98:30:00", "98:30:00"},
+      {"last hour digit taken back", true, {Qt::Key_Right, Qt::Key_Right, Qt::Key_Right, Qt::Key_Backspace}, "",
+       "12_:00:00", ""},
+      {"the gap filled", true, {Qt::Key_Right, Qt::Key_Right}, "7", "127:00:00", "127:00:00"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    QLineEdit* box = row.duration ? page->TLength : page->Edit30;
+    type(box, row.keys, QString::fromLatin1(row.text));
+    EXPECT_EQ(box->displayText(), QLatin1String(row.shown));
+    const QString before = row.duration ? RecordingInfo->Duration : RecordingInfo->MovingTime;
+    const QString nameBefore = RecordingInfo->TourName;
+    const qsizetype messages = dialogs.messages.size();
+    page->TKomment->setText(QString::fromLatin1(row.name));
+    QTest::mouseClick(page->BitBtn1, Qt::LeftButton);
+    const QString after = row.duration ? RecordingInfo->Duration : RecordingInfo->MovingTime;
+    if (*row.taken) {
+      EXPECT_EQ(after, QLatin1String(row.taken));
+      EXPECT_EQ(RecordingInfo->TourName, QLatin1String(row.name));
+      EXPECT_EQ(dialogs.messages.size(), messages);
+    } else {
+      EXPECT_EQ(after, before);
+      EXPECT_EQ(RecordingInfo->TourName, nameBefore);
+      ASSERT_EQ(dialogs.messages.size(), messages + 1);
+      EXPECT_TRUE(dialogs.messages.last().text.contains(QStringLiteral("keine vollständige Zeitangabe")));
+      EXPECT_TRUE(dialogs.messages.last().text.contains(row.duration ? QStringLiteral("\"Dauer\"")
+                                                                     : QStringLiteral("\"Netto-Fahrzeit\"")));
+    }
+  }
 }
 
 TEST_F(TourEntryPageTest, LeavingTheLinkSplitsAFileLink) {

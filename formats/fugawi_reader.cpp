@@ -16,6 +16,8 @@
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
 
+#include <QDate>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -271,6 +273,10 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
   CommentLines << QStringLiteral("Fugawi Import (NoGPS)");
   MainWindow().HideProgress();
   MainWindow().ProcessEvents();
+  // Dated by the believed start: a date the first line carried wrongly gives
+  // way to it.
+  const std::optional<int64_t> start = stampDays.StartDay();
+  if (start && start != stampDays.FirstStampDay()) dateText = FormatDateText(QDate::fromJulianDay(*start));
   info.Date = dateText;
   const int last = count - 1;
   given.FillMissing(last, b);
@@ -287,7 +293,7 @@ bool ReadFugawiNoGps(const ImportLines& Lines, bool* NoDataLine) {
       ElapsedSecondsCounter counter;
       for (int s = 0; s <= last; ++s) {
         int seconds = 0;
-        if (GpsClockSeconds(b.TimeText[s], seconds)) span = counter.Next(seconds);
+        if (GpsClockSeconds(b.TimeText[s], seconds)) span = std::max(span, counter.Next(seconds));
       }
     }
     info.Duration = FormatHms(span);

@@ -801,11 +801,27 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   // name its track with megabytes: the tour keeps what a title shows.
   info.TourName = ShownTrackName(info.TourName);
   if (Format == GpsFormat::Tcx) Total = RepairDistanceGaps(last, Total);
+  // A few first fixes before the clock start at its first time; a track
+  // mostly without times has no clock to speak of.
+  if (TimesSeen && MostlyUntimed(last)) ForgetTimes(last);
+  // A stretch's first stamp may carry a wrong date only the stamps after it
+  // tell: the steps are timed by the clock all stamps settle on.
+  const std::vector<double> settled = StampDays.Clocks();
+  for (size_t k = 0; k < clocks_.size() && k < settled.size(); ++k)
+    if (std::isfinite(clocks_[k]) && std::isfinite(settled[k])) clocks_[k] = settled[k];
   DecideStops(last);
   // Before the leading points take the first real point's height.
   FillMissingGpsAltitudes(GivenAltitude, last, b, *Points, *Painter);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
+  // The tour is dated by its believed start, PCX5 by its last point: a date
+  // that stamp carried wrongly gives way to the one believed, and a history's
+  // laps, which date it as they go, give way to its start.
+  const bool byLastPoint = Format == GpsFormat::Pcx5;
+  const std::optional<int64_t> believed = byLastPoint ? StampDays.EndDay() : StampDays.StartDay();
+  const std::optional<int64_t> carried = byLastPoint ? StampDays.LastStampDay() : StampDays.FirstStampDay();
+  if (believed && (believed != carried || Format == GpsFormat::Tcx || Format == GpsFormat::Hst))
+    DateText = FormatDateText(QDate::fromJulianDay(*believed));
   info.Date = DateText;
   if (Interactive) {
     AutoConvertToKmz(*Points, last, FileName, info.TourName);
@@ -895,13 +911,37 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   return true;
 }
 
+bool GpsReaderFrame::MostlyUntimed(int last) const {
+  int timed = 0;
+  for (int k = 0; k <= last && static_cast<size_t>(k) < clocks_.size(); ++k)
+    if (std::isfinite(clocks_[static_cast<size_t>(k)])) ++timed;
+  return 2 * timed < last + 1;
+}
+
+void GpsReaderFrame::ForgetTimes(int last) {
+  THRMType& b = *ImportBuffer;
+  for (int k = 0; k <= last && k < SampleArraySize; ++k) {
+    b.TimeText[k].clear();
+    // Speeds the clock gave go with it; a speed the file gave stays.
+    if (static_cast<size_t>(k) >= speedFromFile_.size() || !speedFromFile_[static_cast<size_t>(k)]) b.Speed[k] = 0;
+  }
+  clocks_.clear();
+  speedFromFile_.clear();
+  RecordingInfo->MaxSpeed = 0;
+  MovingSeconds = 0;
+  FirstSeconds = {};
+  UtcConverted = false;
+  TimesSeen = false;
+}
+
 int GpsReaderFrame::ClockSpan(int last) const {
   // The finisher counts the elapsed seconds by the same rule.
   ElapsedSecondsCounter counter;
   int span = 0;
   for (int k = 0; k <= last && k < SampleArraySize; ++k) {
     int seconds = 0;
-    if (GpsClockSeconds(ImportBuffer->TimeText[k], seconds)) span = counter.Next(seconds);
+    // A stamp set back does not shorten the recording.
+    if (GpsClockSeconds(ImportBuffer->TimeText[k], seconds)) span = std::max(span, counter.Next(seconds));
   }
   return span;
 }

@@ -373,10 +373,17 @@ class GpsReaderFrame {
   // samples' speeds (where the file gave none), the catch-ups' distances
   // spread over their stretches, the riding time and the maximum.
   void DecideStops(int last);
+  // Whether fewer than half of the samples 0..Last have a stamp: the few
+  // that have cannot time the track.
+  bool MostlyUntimed(int last) const;
+  // Makes the track one without times: the stamps, the speeds and riding
+  // time they gave are dropped.
+  void ForgetTimes(int last);
   std::vector<double> clocks_;       // seconds of the day of each sample's stamp; NaN without
   std::vector<char> speedFromFile_;  // TCX: the sample keeps the speed its point gave
-  // Seconds from the first readable clock of samples 0..Last to the last,
-  // days counted by the clock rule.
+  // Seconds from the first readable clock of samples 0..Last to the latest
+  // one reached (a stamp set back does not shorten it), days counted by the
+  // clock rule.
   int ClockSpan(int last) const;
   QString LapLabel(const QString& label, int lapNumber, int lapSeconds) const;
   int progressMax_ = 0;

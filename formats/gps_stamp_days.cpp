@@ -4,7 +4,10 @@
 
 #include <QDate>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -30,56 +33,142 @@ std::optional<int64_t> DayOf(std::optional<int> year, std::optional<int> month, 
   return date.toJulianDay();
 }
 
+// A clock falling back by more than an hour has passed midnight.
+bool PastMidnight(double step) { return step < -3600; }
+
+// Stamps this far apart on the clock, or across midnight, may lie days
+// apart; closer ones are one stretch of recording.
+bool NewStretch(double step) { return PastMidnight(step) || std::abs(step) >= 5 * 60; }
+
 }  // namespace
 
 double GpsStampDays::Place(int index, std::optional<int64_t> day, double clockSeconds) {
   if (!std::isfinite(clockSeconds)) clockSeconds = 0;
-  if (!baseDay_ && day) {
-    // A first stamp shifted past midnight lies on the day after its date.
-    baseDay_ = *day + FloorDays(clockSeconds);
-    lastDay_ = *day - *baseDay_;
-  }
-  if (day && baseDay_ && *day - *baseDay_ >= lastDay_) {
-    lastDay_ = *day - *baseDay_;
+  // A stamp shifted into local time past midnight lies on the day after its
+  // date (or before it).
+  double timeOfDay = clockSeconds;
+  if (day) {
+    const int64_t shift = FloorDays(clockSeconds);
+    *day += shift;
+    timeOfDay -= static_cast<double>(shift * kSecondsPerDay);
   } else {
     dated_ = false;
   }
-  const double running = static_cast<double>(lastDay_ * kSecondsPerDay) + clockSeconds;
-  if (index >= 0) {
-    if (static_cast<size_t>(index) >= seconds_.size()) seconds_.resize(static_cast<size_t>(index) + 1, kNone);
-    seconds_[static_cast<size_t>(index)] = static_cast<int64_t>(std::floor(running));
+  if (!stamps_.empty()) {
+    const Stamp& before = stamps_.back();
+    const double step = timeOfDay - before.TimeOfDay;
+    if (NewStretch(step) && day && before.Day && *day > *before.Day) {
+      days_ += *day - *before.Day;
+    } else if (PastMidnight(step)) {
+      ++days_;
+    }
   }
-  return running;
+  stamps_.push_back({index, day, timeOfDay});
+  return static_cast<double>(days_ * kSecondsPerDay) + timeOfDay;
+}
+
+GpsStampDays::Settled GpsStampDays::Settle() const {
+  Settled settled;
+  settled.Clocks.resize(stamps_.size());
+  int64_t days = 0;
+  for (size_t k = 0; k < stamps_.size();) {
+    size_t end = k + 1;
+    while (end < stamps_.size() && !NewStretch(stamps_[end].TimeOfDay - stamps_[end - 1].TimeOfDay)) ++end;
+    // The stretch's day is the one most of its stamps carry; of equally
+    // many, the one carried first.
+    std::vector<std::pair<int64_t, int>> carried;
+    for (size_t i = k; i < end; ++i) {
+      if (!stamps_[i].Day) continue;
+      auto said = std::find_if(carried.begin(), carried.end(), [&](const auto& c) { return c.first == *stamps_[i].Day; });
+      if (said == carried.end()) {
+        carried.emplace_back(*stamps_[i].Day, 1);
+      } else {
+        ++said->second;
+      }
+    }
+    std::optional<int64_t> day;
+    int most = 0;
+    for (const auto& [d, count] : carried) {
+      if (count > most) {
+        day = d;
+        most = count;
+      }
+    }
+    if (k > 0) {
+      // A later day is believed; else the clock rule steps on.
+      if (day && settled.StartDay && *day > *settled.StartDay + days) {
+        days = *day - *settled.StartDay;
+      } else if (PastMidnight(stamps_[k].TimeOfDay - stamps_[k - 1].TimeOfDay)) {
+        ++days;
+      }
+    }
+    if (day && !settled.StartDay) settled.StartDay = *day - days;
+    for (size_t i = k; i < end; ++i)
+      settled.Clocks[i] = static_cast<double>(days * kSecondsPerDay) + stamps_[i].TimeOfDay;
+    k = end;
+  }
+  return settled;
+}
+
+std::vector<double> GpsStampDays::Clocks() const { return SampleClocks(Settle()); }
+
+std::vector<double> GpsStampDays::SampleClocks(const Settled& settled) const {
+  std::vector<double> clocks;
+  for (size_t i = 0; i < stamps_.size(); ++i) {
+    const int index = stamps_[i].Index;
+    if (index < 0) continue;
+    if (static_cast<size_t>(index) >= clocks.size())
+      clocks.resize(static_cast<size_t>(index) + 1, std::numeric_limits<double>::quiet_NaN());
+    clocks[static_cast<size_t>(index)] = settled.Clocks[i];
+  }
+  return clocks;
 }
 
 std::optional<int64_t> GpsStampDays::Span(int first, int last) const {
-  if (!dated_ || !baseDay_ || first < 0 || last < first || static_cast<size_t>(last) >= seconds_.size())
-    return std::nullopt;
-  const int64_t from = seconds_[static_cast<size_t>(first)];
-  const int64_t to = seconds_[static_cast<size_t>(last)];
-  if (from == kNone || to == kNone) return std::nullopt;
+  if (!dated_ || first < 0 || last < first) return std::nullopt;
+  const Settled settled = Settle();
+  if (!settled.StartDay) return std::nullopt;
+  const std::vector<double> clocks = SampleClocks(settled);
+  if (static_cast<size_t>(last) >= clocks.size()) return std::nullopt;
+  const double from = clocks[static_cast<size_t>(first)];
+  if (!std::isfinite(from) || !std::isfinite(clocks[static_cast<size_t>(last)])) return std::nullopt;
+  double to = from;
+  for (int k = first + 1; k <= last; ++k) {
+    const double clock = clocks[static_cast<size_t>(k)];
+    if (std::isfinite(clock)) to = std::max(to, clock);
+  }
+  const int64_t span = static_cast<int64_t>(std::floor(to)) - static_cast<int64_t>(std::floor(from));
   // Dates more than a year apart belong to no one recording (a track log
   // of many trips, a wrong date); the clock rule times it, and no sample's
   // seconds leave their range.
-  if (to - from > kLongestDatedSpanSeconds) return std::nullopt;
-  // Dates that stay on one day while the clock passes midnight do not
-  // explain the clock: where it falls back by more than an hour, the clock
-  // rule decides.
-  int64_t previous = from;
-  for (int k = first + 1; k <= last; ++k) {
-    const int64_t seconds = seconds_[static_cast<size_t>(k)];
-    if (seconds == kNone) continue;
-    if (seconds < previous - 3600) return std::nullopt;
-    previous = seconds;
-  }
-  return to - from;
+  if (span > kLongestDatedSpanSeconds) return std::nullopt;
+  return span;
+}
+
+std::optional<int64_t> GpsStampDays::StartDay() const { return Settle().StartDay; }
+
+std::optional<int64_t> GpsStampDays::EndDay() const {
+  const Settled settled = Settle();
+  if (!settled.StartDay) return std::nullopt;
+  return *settled.StartDay + FloorDays(settled.Clocks.back());
+}
+
+std::optional<int64_t> GpsStampDays::FirstStampDay() const {
+  return stamps_.empty() ? std::nullopt : stamps_.front().Day;
+}
+
+std::optional<int64_t> GpsStampDays::LastStampDay() const {
+  return stamps_.empty() ? std::nullopt : stamps_.back().Day;
 }
 
 std::vector<std::optional<int64_t>> GpsStampDays::Seconds(int last) const {
+  const std::vector<double> clocks = SampleClocks(Settle());
   std::vector<std::optional<int64_t>> seconds;
   for (int k = 0; k <= last; ++k) {
-    const int64_t s = static_cast<size_t>(k) < seconds_.size() ? seconds_[static_cast<size_t>(k)] : kNone;
-    seconds.push_back(s == kNone ? std::nullopt : std::optional<int64_t>(s));
+    const double clock = static_cast<size_t>(k) < clocks.size() ? clocks[static_cast<size_t>(k)]
+                                                                 : std::numeric_limits<double>::quiet_NaN();
+    seconds.push_back(std::isfinite(clock) ? std::optional<int64_t>(static_cast<int64_t>(std::floor(clock)))
+                                           : std::nullopt);
   }
   return seconds;
 }

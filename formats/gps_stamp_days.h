@@ -9,9 +9,14 @@
 // cannot tell (sample_days.h).
 //
 // The running clock starts at the midnight of the first stamp's local day,
-// so the first stamp keeps its time of day. A stamp without a readable date
-// or with a date before the one of the stamp before it stays on the day
-// reached so far (the clock rule of the steps takes it from there) and
+// so the first stamp keeps its time of day. Loggers write fixes before they
+// have the date, so a date step is believed only between stamps where the
+// time of day falls back past midnight or that lie at least five minutes
+// apart on the clock. Stamps closer than that make one stretch of recording
+// on one day: a date in it that differs from the one most of its stamps
+// carry is wrong and takes theirs. Where the dates do not carry the clock
+// on (a date going back, or none), the clock rule steps it: a day where the
+// clock falls back by more than an hour. A stamp without a readable date
 // leaves the span to that rule.
 
 #include "model/recording.h"
@@ -24,28 +29,53 @@
 
 class GpsStampDays {
  public:
-  // The running clock of the stamp of sample Index: Day its date as a day
-  // number (none without a readable one), ClockSeconds its time of that day
-  // (after a shift into local time it may lie a day either side; a fraction
-  // is kept).
+  // The running clock of the stamp of sample Index as far as the stamps so
+  // far tell: Day its date as a day number (none without a readable one),
+  // ClockSeconds its time of that day (after a shift into local time it may
+  // lie a day either side; a fraction is kept). A stretch's first stamp
+  // with a wrong date is only known to be wrong once the stretch is read
+  // (Clock).
   double Place(int index, std::optional<int64_t> day, double clockSeconds);
-  // Whole seconds from the stamp of sample First to that of sample Last by
-  // their dates; none unless every stamp so far carried a date that never
-  // went back, both samples have a stamp, no stamp between them falls back
-  // by more than an hour (dates that do not explain the clock), and the two
-  // lie at most a year apart.
+  // The running clock of each sample's stamp once all stamps are read; NaN
+  // for a sample without a stamp.
+  std::vector<double> Clocks() const;
+  // Whole seconds from the stamp of sample First to the latest one up to
+  // sample Last on the running clock (a stamp set back a little does not
+  // shorten the recording); none unless every stamp carried a readable
+  // date, both samples have a stamp, and the span is at most a year.
   std::optional<int64_t> Span(int first, int last) const;
+  // The local days (day numbers) of the first and of the last stamp by the
+  // dates believed; none when no stamp had a readable date.
+  std::optional<int64_t> StartDay() const;
+  std::optional<int64_t> EndDay() const;
+  // The local days the first and the last stamp carry as written; none
+  // without a readable date.
+  std::optional<int64_t> FirstStampDay() const;
+  std::optional<int64_t> LastStampDay() const;
   // The running seconds of samples 0..Last by their dated stamps, for
   // GiveSampleDays; none for a sample without a stamp.
   std::vector<std::optional<int64_t>> Seconds(int last) const;
 
  private:
-  static constexpr int64_t kNone = INT64_MIN;
+  struct Stamp {
+    int Index;
+    std::optional<int64_t> Day;  // its local day
+    double TimeOfDay;            // seconds of its local day
+  };
+  // The running clocks of all stamps, in the order placed, and the local
+  // day of the first stamp (none without any date).
+  struct Settled {
+    std::vector<double> Clocks;
+    std::optional<int64_t> StartDay;
+  };
+  Settled Settle() const;
+  // The running clock of each sample's last stamp placed; NaN without.
+  std::vector<double> SampleClocks(const Settled& settled) const;
+
   static constexpr int64_t kLongestDatedSpanSeconds = int64_t(366) * 24 * 3600;
-  std::optional<int64_t> baseDay_;  // the day the running clock starts on
-  int64_t lastDay_ = 0;             // the latest date seen, in days from the base day
+  std::vector<Stamp> stamps_;
+  int64_t days_ = 0;  // whole days the running clock has passed so far
   bool dated_ = true;
-  std::vector<int64_t> seconds_;  // whole seconds on the running clock, kNone without a stamp
 };
 
 // The day number of a date "yyyy-mm-dd" (an ISO stamp's start) or of a

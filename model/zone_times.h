@@ -9,6 +9,8 @@
 // a pause without samples: a step beyond LongestRunningStep that its own
 // distance over its time does not ride (at most Options.NetTimeLevel km/h),
 // as the "Standzeiten" sheet counts it a stop. No heart rate was measured
-// then. A stop recorded with heart rates counts as ridden time does.
+// then. A stop recorded with heart rates counts as ridden time does. A step
+// back of up to an hour (a stamp set back) adds nothing; one further back
+// (the clock past midnight) adds the interval.
 void CountZoneTimes(const std::vector<int>& heartRates, const std::vector<int>& steps,
                     const std::vector<double>& stepKm, int interval);

@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include "support/test_paths.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kHead = QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
@@ -187,7 +189,8 @@ TEST_F(FugawiReaderTest, SharedClockTable) {
       EXPECT_EQ(Recording->Seconds[i], c.elapsed[size_t(i)]) << i;
       EXPECT_GE(Recording->Speed[i], 0.0) << i;
     }
-    EXPECT_EQ(RecordingInfo->Duration, FormatHms(c.elapsed.back()));
+    // A stamp set back does not shorten the recording.
+    EXPECT_EQ(RecordingInfo->Duration, FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end())));
   }
 }
 

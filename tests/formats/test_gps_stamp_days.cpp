@@ -19,8 +19,13 @@ struct Stamp {
 struct SpanCase {
   const char* name;
   std::vector<Stamp> stamps;
-  std::vector<double> running;  // the clock each stamp gets
+  std::vector<double> running;  // the clock each stamp gets once all are read
   std::optional<int64_t> span;  // first to last stamp
+  const char* start = nullptr;  // the believed local day of the first stamp, when dated
+  const char* end = nullptr;    // of the last one (default: the start's)
+  // The clock a stamp gets as it is placed, where its stretch tells more
+  // later (default: Running).
+  std::vector<double> placed = {};
 };
 
 class StampDaysTable : public ::testing::TestWithParam<SpanCase> {};
@@ -28,11 +33,19 @@ class StampDaysTable : public ::testing::TestWithParam<SpanCase> {};
 TEST_P(StampDaysTable, RunsThroughTheDaysItsDatesGive) {
   const SpanCase& c = GetParam();
   GpsStampDays days;
+  const std::vector<double>& placed = c.placed.empty() ? c.running : c.placed;
   for (size_t i = 0; i < c.stamps.size(); ++i) {
     const Stamp& s = c.stamps[i];
-    EXPECT_DOUBLE_EQ(days.Place(int(i), IsoDateDay(QString::fromLatin1(s.date)), s.clock), c.running[i]) << i;
+    EXPECT_DOUBLE_EQ(days.Place(int(i), IsoDateDay(QString::fromLatin1(s.date)), s.clock), placed[i]) << i;
   }
+  const std::vector<double> clocks = days.Clocks();
+  ASSERT_EQ(clocks.size(), c.running.size());
+  for (size_t i = 0; i < clocks.size(); ++i) EXPECT_DOUBLE_EQ(clocks[i], c.running[i]) << i;
   EXPECT_EQ(days.Span(0, int(c.stamps.size()) - 1), c.span);
+  if (c.start) {
+    EXPECT_EQ(days.StartDay(), IsoDateDay(QString::fromLatin1(c.start)));
+    EXPECT_EQ(days.EndDay(), IsoDateDay(QString::fromLatin1(c.end ? c.end : c.start)));
+  }
 }
 
 constexpr double H = 3600;
@@ -66,10 +79,16 @@ INSTANTIATE_TEST_SUITE_P(
                  int64_t(3 * H)},
         // A date that goes back or does not read leaves the span to the
         // clock rule; the clock stays on the day reached.
-        SpanCase{"ADateGoingBack", {{"2026-09-06", 9 * H}, {"2026-09-05", 10 * H}}, {9 * H, 10 * H}, std::nullopt},
+        // A date going back is not believed: the clock rule steps on, and
+        // the dates are those of the first.
+        SpanCase{"ADateGoingBack",
+                 {{"2026-09-06", 9 * H}, {"2026-09-05", 10 * H}},
+                 {9 * H, 10 * H},
+                 int64_t(H),
+                 "2026-09-06"},
         SpanCase{"ADateThatDoesNotRead",
-                 {{"2026-09-05", 9 * H}, {"2026-09-06", 9 * H}, {"2026-13-07", 9 * H}},
-                 {9 * H, 33 * H, 33 * H},
+                 {{"2026-09-05", 9 * H}, {"2026-09-06", 10 * H}, {"2026-13-07", 10 * H}},
+                 {9 * H, 34 * H, 34 * H},
                  std::nullopt},
         SpanCase{"NoDateAtAll", {{"", 9 * H}, {"", 10 * H}}, {9 * H, 10 * H}, std::nullopt},
         // Dates further apart than a year are no one recording's: the clock
@@ -80,9 +99,67 @@ INSTANTIATE_TEST_SUITE_P(
                  {9 * H, 27394 * 24 * H + 10 * H},
                  std::nullopt},
         SpanCase{"AYearOfDays",
-                 {{"2026-01-01", 9 * H}, {"2026-12-31", 9 * H}},
-                 {9 * H, 364 * 24 * H + 9 * H},
-                 int64_t(364 * 24 * H)}),
+                 {{"2026-01-01", 9 * H}, {"2026-12-31", 10 * H}},
+                 {9 * H, 364 * 24 * H + 10 * H},
+                 int64_t(364 * 24 * H + H),
+                 "2026-01-01",
+                 "2026-12-31"},
+        // A logger writes fixes before it has the date: a date that differs
+        // between stamps less than five minutes apart on the clock is wrong,
+        // whether on the first stamps (a day or a year early) or the last.
+        SpanCase{"AFirstStampADayEarly",
+                 {{"2026-09-04", 10 * H}, {"2026-09-05", 10 * H + 1}, {"2026-09-05", 10 * H + 2}, {"2026-09-05", 11 * H}},
+                 {10 * H, 10 * H + 1, 10 * H + 2, 11 * H},
+                 int64_t(H),
+                 "2026-09-05"},
+        SpanCase{"FirstStampsAYearEarly",
+                 {{"2025-09-05", 10 * H},
+                  {"2025-09-05", 10 * H + 1},
+                  {"2026-09-05", 10 * H + 2},
+                  {"2026-09-05", 10 * H + 3},
+                  {"2026-09-05", 10 * H + 4}},
+                 {10 * H, 10 * H + 1, 10 * H + 2, 10 * H + 3, 10 * H + 4},
+                 int64_t(4),
+                 "2026-09-05"},
+        SpanCase{"ALastStampADayLate",
+                 {{"2026-09-05", 10 * H}, {"2026-09-05", 11 * H - 2}, {"2026-09-05", 11 * H - 1}, {"2026-09-06", 11 * H}},
+                 {10 * H, 11 * H - 2, 11 * H - 1, 11 * H},
+                 int64_t(H),
+                 "2026-09-05"},
+        // The same across midnight: the date may step there.
+        SpanCase{"AStaleDateJustAfterMidnight",
+                 {{"2026-09-05", 24 * H - 2}, {"2026-09-05", 1}, {"2026-09-06", 2}, {"2026-09-06", 3}},
+                 {24 * H - 2, 24 * H + 1, 24 * H + 2, 24 * H + 3},
+                 int64_t(5),
+                 "2026-09-05",
+                 "2026-09-06"},
+        // Sessions of a logger days apart, each starting with a fix that
+        // still carries the day of the one before: the dates the sessions
+        // carry hold, and the span is the log's.
+        SpanCase{"SessionsDaysApartEachStartingStale",
+                 {{"2026-09-01", 9 * H},
+                  {"2026-09-01", 9 * H + 60},
+                  {"2026-09-01", 14 * H},
+                  {"2026-09-04", 14 * H + 60},
+                  {"2026-09-04", 14 * H + 120}},
+                 {9 * H, 9 * H + 60, 72 * H + 14 * H, 72 * H + 14 * H + 60, 72 * H + 14 * H + 120},
+                 int64_t(77 * H + 120),
+                 "2026-09-01",
+                 "2026-09-04",
+                 {9 * H, 9 * H + 60, 14 * H, 14 * H + 60, 14 * H + 120}},
+        // Two stamps a day apart at the same time of day cannot be told
+        // from a stale date: no day.
+        SpanCase{"ADayApartAtTheSameClock",
+                 {{"2026-09-05", 9 * H}, {"2026-09-06", 9 * H}},
+                 {9 * H, 9 * H},
+                 int64_t(0),
+                 "2026-09-05"},
+        // A stamp set back a little does not shorten the recording.
+        SpanCase{"ALastStampBeforeTheFirst",
+                 {{"2026-09-05", 10 * H}, {"2026-09-05", 10.5 * H}, {"2026-09-05", 10 * H - 720}},
+                 {10 * H, 10.5 * H, 10 * H - 720},
+                 int64_t(H / 2),
+                 "2026-09-05"}),
     [](const ::testing::TestParamInfo<SpanCase>& info) { return std::string(info.param.name); });
 
 TEST(StampDays, ASampleWithoutAStampHasNoSpan) {

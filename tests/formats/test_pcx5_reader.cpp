@@ -15,6 +15,8 @@
 #include <gtest/gtest.h>
 #include "support/test_paths.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kLimitWarning = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
@@ -124,7 +126,7 @@ class Pcx5Dates : public Pcx5ReaderTest, public ::testing::WithParamInterface<Da
 // German and English month names; every other name is December. Years above
 // 80 are 19yy.
 TEST_P(Pcx5Dates, MonthTableAndCentury) {
-  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "10:00:00", "1", "01-JAN-05") +
+  ASSERT_TRUE(Read(Head() + Track(QStringLiteral("A"), MeridianPt(0, "10:00:00", "1", GetParam().date) +
                                                            MeridianPt(1, "10:01:00", "1", GetParam().date))));
   EXPECT_EQ(RecordingInfo->Date, QString::fromUtf8(GetParam().text));
 }
@@ -307,7 +309,8 @@ TEST_F(Pcx5ReaderTest, SharedClockTable) {
       EXPECT_EQ(Recording->Seconds[i], c.elapsed[size_t(i)]) << i;
       EXPECT_GE(Recording->Speed[i], 0.0) << i;
     }
-    EXPECT_EQ(RecordingInfo->Duration, FormatHms(c.elapsed.back()));
+    // A stamp set back does not shorten the recording.
+    EXPECT_EQ(RecordingInfo->Duration, FormatHms(*std::max_element(c.elapsed.begin(), c.elapsed.end())));
   }
 }
 

@@ -82,6 +82,21 @@ TEST(ZoneTimes, PausesWithoutSamplesAndSamplesWithoutHeartRateCountInNoZone) {
   EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 39, 46, 0, 0}));
 }
 
+// A step back past midnight (a clock without its days) takes the interval;
+// a stamp set back by up to an hour is no time at all.
+class ZoneStepsBack : public EmptyImportTest {};
+
+TEST_F(ZoneStepsBack, AStampSetBackIsNoTimeWhereMidnightTakesTheInterval) {
+  RecordingInfo->Interval = 3;
+  Options.ZoneLimits = {100, 110, 120, 130, 140, 150};
+  Options.NetTimeLevel = 2;
+  const std::vector<int> rates = {105, 105, 125, 125, 155, 155};
+  const std::vector<int> steps = {3, -86397, 3, -720, 3, 0};
+  const std::vector<double> km = {0.02, 0.02, 0.02, 0.0, 0.02, 0.0};
+  CountZoneTimes(rates, steps, km, 3);
+  EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 6, 3, 0, 3}));
+}
+
 using namespace zone_rides;
 
 class ZoneTimesOfAnImport : public EmptyImportTest {

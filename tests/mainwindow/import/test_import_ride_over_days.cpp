@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "dated_ride_test.h"
+#include "dated_track_files.h"
 #include "mainwindow/export/data_export_commands.h"
 #include "mainwindow/export/export_columns.h"
 #include "mainwindow/frame/program_windows.h"
@@ -17,7 +19,6 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
-#include "ride_figures_check.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -29,207 +30,9 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <numbers>
 #include <vector>
 
 namespace {
-
-constexpr double kMetresPerDegree = 111120.0;  // along a meridian
-
-// One fix of a generated track.
-struct Fix {
-  int64_t seconds;  // from the track's start
-  double latitude, longitude;
-  int altitude;
-  int heartRate;
-  bool timed = true;  // a logger's first fixes come before its clock
-};
-
-// A stretch recorded without a break: Count fixes Step seconds apart from
-// From, at Kmh(seconds) km/h, continuing from the fix before (the same place
-// after a night).
-struct Stretch {
-  int64_t from;
-  int count;
-  int step;
-};
-
-// A track of stretches heading north-east from 47.5 N 11.0 E; the speed and
-// the heart rate follow the clock.
-std::vector<Fix> Track(const std::vector<Stretch>& stretches, const std::function<double(int64_t)>& kmh) {
-  std::vector<Fix> fixes;
-  double latitude = 47.5, longitude = 11.0;
-  for (const Stretch& stretch : stretches) {
-    for (int n = 0; n < stretch.count; ++n) {
-      const int64_t t = stretch.from + int64_t(n) * stretch.step;
-      if (n > 0) {
-        const double metres = kmh(t) / 3.6 * stretch.step;
-        const double heading = 0.7 + 0.3 * std::sin(2 * std::numbers::pi * double(t) / 5400.0);
-        latitude += metres * std::cos(heading) / kMetresPerDegree;
-        longitude += metres * std::sin(heading) / (kMetresPerDegree * std::cos(latitude * std::numbers::pi / 180));
-      }
-      const int altitude = 600 + int(std::lround(150 * std::sin(double(t) / 7000.0)));
-      const int heartRate = 125 + int(std::lround(25 * std::sin(double(t) / 900.0)));
-      fixes.push_back({t, latitude, longitude, altitude, heartRate});
-    }
-  }
-  return fixes;
-}
-
-QString Degrees(double value) { return QString::number(value, 'f', 7); }
-
-// ISO stamps of the track from Start on.
-using Stamps = std::function<QString(int64_t)>;
-Stamps StampsFrom(const QDateTime& start) {
-  return [start](int64_t seconds) { return start.addSecs(seconds).toString(Qt::ISODate); };
-}
-QDateTime Utc(int year, int month, int day, int hour, int minute) {
-  return QDateTime(QDate(year, month, day), QTime(hour, minute), Qt::UTC);
-}
-
-// A GPX of one track whose segments start where a fix lies more than an
-// hour after the one before.
-QByteArray GpxFile(const std::vector<Fix>& fixes, const Stamps& stamp) {
-  QString text = QStringLiteral("<trk>\n<name>Zwei Tage</name>\n<trkseg>\n");
-  for (size_t i = 0; i < fixes.size(); ++i) {
-    const Fix& f = fixes[i];
-    if (i > 0 && f.seconds - fixes[i - 1].seconds > 3600) text += QStringLiteral("</trkseg>\n<trkseg>\n");
-    text += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">\n<ele>%3</ele>\n")
-                .arg(Degrees(f.latitude), Degrees(f.longitude))
-                .arg(f.altitude);
-    if (f.timed) text += QStringLiteral("<time>%1</time>\n").arg(stamp(f.seconds));
-    text += QStringLiteral(
-                "<extensions>\n<gpxtpx:TrackPointExtension>\n<gpxtpx:hr>%1</gpxtpx:hr>\n"
-                "</gpxtpx:TrackPointExtension>\n</extensions>\n</trkpt>\n")
-                .arg(f.heartRate);
-  }
-  text += QStringLiteral("</trkseg>\n</trk>\n");
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\" "
-         "xmlns:gpxtpx=\"http://www.garmin.com/xmlschemas/TrackPointExtension/v1\">\n" +
-         text.toUtf8() + "</gpx>\n";
-}
-
-// A TCX of one activity, a lap for every stretch; with Kmh each point gives
-// the device's speed too.
-QByteArray TcxFile(const std::vector<Fix>& fixes, const Stamps& stamp,
-                   const std::function<double(int64_t)>& kmh = {}) {
-  QString laps;
-  QString track;
-  size_t lapStart = 0;
-  const auto closeLap = [&](size_t end) {
-    laps += QStringLiteral("<Lap StartTime=\"%1\">\n<TotalTimeSeconds>%2</TotalTimeSeconds>\n<Track>\n")
-                .arg(stamp(fixes[lapStart].seconds))
-                .arg(fixes[end - 1].seconds - fixes[lapStart].seconds) +
-            track + QStringLiteral("</Track>\n</Lap>\n");
-    track.clear();
-    lapStart = end;
-  };
-  for (size_t i = 0; i < fixes.size(); ++i) {
-    const Fix& f = fixes[i];
-    if (i > 0 && f.seconds - fixes[i - 1].seconds > 3600) closeLap(i);
-    track += QStringLiteral(
-                 "<Trackpoint>\n%1<Position>\n<LatitudeDegrees>%2</LatitudeDegrees>\n"
-                 "<LongitudeDegrees>%3</LongitudeDegrees>\n</Position>\n<AltitudeMeters>%4</AltitudeMeters>\n"
-                 "<HeartRateBpm>\n<Value>%5</Value>\n</HeartRateBpm>\n%6</Trackpoint>\n")
-                 .arg(f.timed ? QStringLiteral("<Time>%1</Time>\n").arg(stamp(f.seconds)) : QString(),
-                      Degrees(f.latitude), Degrees(f.longitude))
-                 .arg(f.altitude)
-                 .arg(f.heartRate)
-                 .arg(kmh ? QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n"
-                                           "</Extensions>\n")
-                                .arg(kmh(f.seconds) / 3.6, 0, 'f', 3)
-                          : QString());
-  }
-  closeLap(fixes.size());
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\">\n"
-         "<Activities>\n<Activity Sport=\"Biking\">\n<Id>" +
-         stamp(0).toUtf8() + "</Id>\n" + laps.toUtf8() + "</Activity>\n</Activities>\n</TrainingCenterDatabase>\n";
-}
-
-// "N4730.1234": degrees and minutes of a PCX5 point, Digits of degrees.
-QString DegreesMinutes(double value, char positive, char negative, int digits) {
-  const double magnitude = std::abs(value);
-  const int degrees = int(magnitude);
-  return QStringLiteral("%1%2%3")
-      .arg(QLatin1Char(value < 0 ? negative : positive))
-      .arg(degrees, digits, 10, QLatin1Char('0'))
-      .arg((magnitude - degrees) * 60, 7, 'f', 4, QLatin1Char('0'));
-}
-
-// A PCX5 track in degrees and minutes, each point with its date and time.
-QByteArray Pcx5File(const std::vector<Fix>& fixes, const QDateTime& start) {
-  static const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
-                                        "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
-  QString text = QStringLiteral(
-      "H  SOFTWARE NAME & VERSION\nI  PCX5 2.09\n\nH  COORDINATE SYSTEM\nU  LAT LON DM\n\n"
-      "H  TN Zwei Tage\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT  ;track\n");
-  for (const Fix& f : fixes) {
-    const QDateTime t = start.addSecs(f.seconds);
-    const QDate date = t.date();
-    const QString stamp = QStringLiteral("%1-%2-%3 %4")
-                              .arg(date.day(), 2, 10, QLatin1Char('0'))
-                              .arg(QLatin1String(kMonths[date.month() - 1]))
-                              .arg(date.year() % 100, 2, 10, QLatin1Char('0'))
-                              .arg(t.time().toString(QStringLiteral("hh:mm:ss")));
-    text += QStringLiteral("T  %1 %2 %3 %4\n")
-                .arg(DegreesMinutes(f.latitude, 'N', 'S', 2), DegreesMinutes(f.longitude, 'E', 'W', 3),
-                     f.timed ? stamp : QStringLiteral(" "))
-                .arg(f.altitude);
-  }
-  return text.toLatin1();
-}
-
-// A Fugawi export: latitude, longitude, altitude, date and time a line.
-QByteArray FugawiFile(const std::vector<Fix>& fixes, const QDateTime& start) {
-  QString text = QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
-  for (const Fix& f : fixes) {
-    const QDateTime t = start.addSecs(f.seconds);
-    text += QStringLiteral("%1,%2,%3").arg(Degrees(f.latitude), Degrees(f.longitude)).arg(f.altitude);
-    if (f.timed)
-      text += QStringLiteral(",%1,%2,").arg(t.date().toString(QStringLiteral("yyyyMMdd")),
-                                            t.time().toString(QStringLiteral("hhmmss")));
-    text += QLatin1Char('\n');
-  }
-  return text.toLatin1();
-}
-
-double Ride(int64_t t) { return 20.3 + 3.5 * std::sin(2 * std::numbers::pi * double(t) / 1300.0); }
-double Hike(int64_t t) { return 3.6 + 0.35 * std::sin(2 * std::numbers::pi * double(t) / 2100.0); }
-
-enum class Written { Gpx, Tcx, TcxWithSpeeds, Pcx5, Fugawi };
-
-QString WrittenName(Written written) {
-  switch (written) {
-    case Written::Gpx:
-      return QStringLiteral("tage.gpx");
-    case Written::Tcx:
-    case Written::TcxWithSpeeds:
-      return QStringLiteral("tage.tcx");
-    case Written::Pcx5:
-      return QStringLiteral("tage.trk");
-    case Written::Fugawi:
-      return QStringLiteral("tage.fug");
-  }
-  return {};
-}
-
-QByteArray WrittenFile(Written written, const std::vector<Fix>& fixes, const QDateTime& start) {
-  switch (written) {
-    case Written::Gpx:
-      return GpxFile(fixes, StampsFrom(start));
-    case Written::Tcx:
-      return TcxFile(fixes, StampsFrom(start));
-    case Written::TcxWithSpeeds:
-      return TcxFile(fixes, StampsFrom(start), Ride);
-    case Written::Pcx5:
-      return Pcx5File(fixes, start);
-    case Written::Fugawi:
-      return FugawiFile(fixes, start);
-  }
-  return {};
-}
 
 struct DatedCase {
   const char* name;
@@ -241,46 +44,17 @@ struct DatedCase {
   int riddenSeconds;     // the stretches' own time
 };
 
-
-class RideOverDaysTest : public TourStoreImportTest {
+class RideOverDaysTest : public DatedRideTest {
  protected:
   void SetUp() override {
-    // The program's windows, as at start: the main window binds its
-    // commands to them.
-    InstallProgramWindows();
-    TourStoreImportTest::SetUp();
-    Options.MaxHeartRate = 200;
+    DatedRideTest::SetUp();
     // The analyser's text starts at the time it is read.
     SetNowForTests(QDateTime(QDate(2026, 5, 7), QTime(9, 30)));
   }
   void TearDown() override {
     SetNowForTests(QDateTime());
     QGuiApplication::clipboard()->clear();
-    TourStoreImportTest::TearDown();
-    SetWindowFactory(nullptr);
-  }
-  // The loaded recording's figures, its stops and zone sheets and the tour
-  // "Übernehmen" stores.
-  RideFigures ShowAndStore() {
-    RideFigures figures = Show();
-    const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
-    figures.StoredRead = !tours.isEmpty();
-    if (figures.StoredRead) figures.Stored = tours.last();
-    return figures;
-  }
-  // The loaded recording's figures, its stops and zone sheets; nothing
-  // stored (the tour page refuses a profile stored before).
-  RideFigures Show() {
-    RideFigures figures;
-    ReadRecordingSummary(figures);
-    ShowStopsAndZoneSheets(*form_, figures);
-    return figures;
-  }
-  RideFigures ImportShowAndStore(const QString& name, const QByteArray& bytes) {
-    MakeFree();
-    EXPECT_TRUE(ImportFile(Write(name, bytes)));
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
-    return ShowAndStore();
+    DatedRideTest::TearDown();
   }
   // Triggers the main window's command Name, as its menu item does.
   void Trigger(const char* name) {
@@ -472,7 +246,7 @@ TEST_F(RideOverDaysTest, TheDaysSurviveASaveAndTheTextExport) {
 TEST_F(RideOverDaysTest, AHundredHoursAreNotStoredWithAWrongDuration) {
   const std::vector<Fix> fixes = Track({{0, 36001, 10}}, Hike);
   MakeFree();
-  EXPECT_TRUE(ImportFile(Write(QStringLiteral("lang.gpx"), GpxFile(fixes, StampsFrom(Utc(2026, 7, 1, 5, 0))))));
+  EXPECT_TRUE(ImportFile(Write(QStringLiteral("lang.gpx"), WrittenFile(Written::Gpx, fixes, Utc(2026, 7, 1, 5, 0)))));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("100:00:00"));
   ShownTourPage shown;
   EXPECT_TRUE(StoreWithUebernehmen(shown).isEmpty());

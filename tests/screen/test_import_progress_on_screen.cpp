@@ -3,7 +3,8 @@
 // the window system's events (a timer started at the first step fires
 // before the last), the page's bar and the main window's bar are painted on
 // the screen again and again, each time further on, and the box that tells
-// the result counts every file.
+// the result counts every file. The box takes the user's OK and the next
+// command follows while the clean-up of what was unpacked still waits.
 
 #include "program_on_screen.h"
 #include "screen_test.h"
@@ -11,6 +12,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "mainwindow/frame/program_windows.h"
+#include "platform/folder_removal.h"
 #include "support/fake_dialogs.h"
 #include "support/picture_record_sets.h"
 #include "tourdb/exchange/import_export_page.h"
@@ -19,16 +21,24 @@
 #include <QAction>
 #include <QDir>
 #include <QEvent>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 
 namespace {
 
+using screen::Exposed;
 using screen::UserClick;
+using screen::UserSteps;
 
 // The values a progress bar showed when it was painted, within a bar's run
 // (above its minimum): one entry a paint.
@@ -62,6 +72,7 @@ class ImportProgressOnScreenTest : public screen::ProgramOnScreenTest {
     screen::ProgramOnScreenTest::SetUp();
   }
   void TearDown() override {
+    SetDialogService(&dialogs_);
     TFormTourenDaten::SetShowHook(nullptr);
     screen::ProgramOnScreenTest::TearDown();
     SetWindowFactory(nullptr);
@@ -121,6 +132,128 @@ TEST_F(ImportProgressOnScreenTest, ThousandsOfPicturesUnpackWithTheBarsPaintedAs
     EXPECT_GE(distinct.size(), 2) << "painted " << bar->values.size() << " times";
     EXPECT_TRUE(std::is_sorted(distinct.cbegin(), distinct.cend()));
   }
+}
+
+// Messages go to the program's own boxes on the screen; the open dialog
+// answers from the queue and tells the test each time it is asked.
+class ResultBoxOnScreen : public FakeDialogService {
+ public:
+  void showMessageWithButton(DialogKind kind, const QString& title, const QString& text,
+                             MessageButton button) override {
+    FakeDialogService::showMessageWithButton(kind, title, text, button);
+    WidgetDialogService()->showMessageWithButton(kind, title, text, button);
+  }
+  QString chooseOpenFile(const QString& title, const QString& folder, const QString& filter) override {
+    if (whenOpenDialog) whenOpenDialog();
+    return FakeDialogService::chooseOpenFile(title, folder, filter);
+  }
+  std::function<void()> whenOpenDialog;
+};
+
+// Holds every folder removal until Release(); a removal asked for on the
+// main thread cannot be held there (nothing else would run to release it)
+// and goes on at once.
+class HeldCleanUp {
+ public:
+  HeldCleanUp() {
+    SetFolderRemovalGateForTests([this](const QString& folder) {
+      std::unique_lock<std::mutex> lock(mutex_);
+      folders_ << folder;
+      if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
+      released_.wait_for(lock, std::chrono::milliseconds(screen::kHangMs), [this] { return release_; });
+    });
+  }
+  ~HeldCleanUp() {
+    Release();
+    WaitForFolderRemovals();
+    SetFolderRemovalGateForTests({});
+  }
+  void Release() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+  }
+  QStringList Folders() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return folders_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  QStringList folders_;
+};
+
+// The box that tells the result takes the user's click at once and the
+// window takes the next command ("Importieren" again, up to its open
+// dialog) while the clean-up of the unpacking folder is held: the user's
+// path ends at the box, whatever the clean-up costs.
+TEST_F(ImportProgressOnScreenTest, TheResultBoxAndTheNextCommandDoNotWaitForTheCleanUp) {
+  TFormTrailvex& form = session_->Form();
+  ASSERT_TRUE(screen::WaitExposed(&form));
+  constexpr int kPictures = 200;
+  const QString archive = QDir(home_.path()).filePath(QStringLiteral("Fremd.zip"));
+  ASSERT_TRUE(WritePictureRecordSet(archive, DeflateRepeated(SmallJpegBehindZeros(4000), 1), kPictures, true));
+  const QString result = QStringLiteral("Dateien extrahiert = %1").arg(kPictures + kPictures / 2 + 2);
+
+  ResultBoxOnScreen dialogs;
+  dialogs.files.enqueue(archive);
+  HeldCleanUp cleanUp;
+  int openDialogs = 0;
+  bool boxClosed = false;
+  QStringList standingAtNextDialog;
+  dialogs.whenOpenDialog = [&] {
+    if (++openDialogs != 2) return;
+    for (const QString& folder : cleanUp.Folders())
+      if (QFileInfo::exists(folder)) standingAtNextDialog << folder;
+  };
+  // The user reads the box and clicks its OK.
+  QPointer<QMessageBox> shownBox;
+  UserSteps steps;
+  steps.Then(
+      "the result box on the screen",
+      [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+          if (auto* box = qobject_cast<QMessageBox*>(widget); box && Exposed(box) && box->text().contains(result))
+            shownBox = box;
+        return !shownBox.isNull();
+      },
+      [&] {
+        if (shownBox) UserClick(shownBox->button(QMessageBox::Ok));
+      });
+  steps.Start();
+
+  bool opened = false;
+  TFormTourenDaten::SetShowHook([&](TFormTourenDaten& window) {
+    opened = true;
+    ASSERT_TRUE(screen::WaitExposed(&window));
+    auto* click = window.findChild<QPushButton*>(QStringLiteral("BImImport"));
+    ASSERT_NE(click, nullptr);
+    ASSERT_TRUE(screen::PumpUntil([click] { return click->isVisible(); }));
+    UserClick(click);
+    boxClosed = steps.Done() && (shownBox.isNull() || !shownBox->isVisible());
+    // The next command, at once.
+    UserClick(click);
+    cleanUp.Release();
+    window.reject();
+  });
+  QAction* command = form.Command(QStringLiteral("Datensatzexportieren1"));
+  ASSERT_NE(command, nullptr);
+  command->trigger();
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(steps.Done()) << "waiting for: " << steps.Pending();
+  ASSERT_TRUE(dialogs.messages.size() >= 1 && dialogs.messages.last().text == result)
+      << (dialogs.messages.isEmpty() ? std::string("no message") : dialogs.messages.last().text.toStdString());
+  EXPECT_TRUE(boxClosed) << "the box stayed after the click";
+  ASSERT_EQ(openDialogs, 2);
+  ASSERT_FALSE(cleanUp.Folders().isEmpty()) << "the unpacking folder was never given up";
+  EXPECT_EQ(standingAtNextDialog, cleanUp.Folders()) << "the clean-up ran before the next command was taken";
+  // Released, the clean-up takes the whole folder.
+  WaitForFolderRemovals();
+  for (const QString& folder : cleanUp.Folders()) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
 }
 
 }  // namespace

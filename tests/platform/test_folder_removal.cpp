@@ -4,6 +4,7 @@
 
 #include "platform/folder_removal.h"
 #include "platform/zip_archive.h"
+#include "support/held_folder_removals.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -11,8 +12,6 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <condition_variable>
-#include <mutex>
 
 namespace {
 
@@ -21,49 +20,6 @@ bool WriteFile(const QString& path, const QByteArray& data) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(data) == data.size();
 }
-
-// Holds each removal until opened; what the worker was handed, in order.
-class HeldRemovals {
- public:
-  HeldRemovals() {
-    SetFolderRemovalGateForTests([this](const QString& folder) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      seen_ << folder;
-      seenChanged_.notify_all();
-      open_.wait(lock, [this] { return opened_; });
-    });
-  }
-  ~HeldRemovals() {
-    Open();
-    WaitForFolderRemovals();
-    SetFolderRemovalGateForTests({});
-  }
-  void Open() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      opened_ = true;
-    }
-    open_.notify_all();
-  }
-  // Waits until the worker holds its first folder (a hang is bounded by the
-  // test run).
-  QStringList SeenOnceHeld() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    seenChanged_.wait(lock, [this] { return !seen_.isEmpty(); });
-    return seen_;
-  }
-  QStringList Seen() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable open_;
-  std::condition_variable seenChanged_;
-  bool opened_ = false;
-  QStringList seen_;
-};
 
 TEST(FolderRemoval, FoldersGoWholeInTheirOrderWhileTheCallerGoesOn) {
   QTemporaryDir root;
@@ -85,16 +41,16 @@ TEST(FolderRemoval, FoldersGoWholeInTheirOrderWhileTheCallerGoesOn) {
   }
 
   {
-    HeldRemovals held;
+    HeldFolderRemovals held;
     for (const QString& folder : folders) RemoveFolderInBackground(folder);
     // The first is held on the worker: both still stand, and the caller has
     // its answer.
-    EXPECT_EQ(held.SeenOnceHeld(), QStringList{folders[0]});
+    EXPECT_EQ(held.FoldersOnceTaken(), QStringList{folders[0]});
     EXPECT_EQ(PendingFolderRemovals(), 2);
     for (const QString& folder : folders) EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/tief/B49.jpg")));
-    held.Open();
+    held.Release();
     WaitForFolderRemovals();
-    EXPECT_EQ(held.Seen(), folders);
+    EXPECT_EQ(held.Folders(), folders);
   }
   EXPECT_EQ(PendingFolderRemovals(), 0);
   for (const QString& folder : folders) EXPECT_FALSE(QFileInfo::exists(folder)) << folder.toStdString();
@@ -112,14 +68,14 @@ TEST(FolderRemoval, AnUnpackingFolderGoesOffTheMainThreadWhenChosen) {
   ASSERT_TRUE(root.isValid());
   QString kept, givenUp, plain;
   {
-    HeldRemovals held;
+    HeldFolderRemovals held;
     {
       PrivateZipExtraction extraction(root.path());
       extraction.RemoveInBackground();
       kept = extraction.Path();
       ASSERT_TRUE(WriteFile(kept + QStringLiteral("/a.jpg"), "x"));
     }
-    EXPECT_EQ(held.SeenOnceHeld(), QStringList{kept});
+    EXPECT_EQ(held.FoldersOnceTaken(), QStringList{kept});
     EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/a.jpg")));
     PrivateZipExtraction extraction(root.path());
     extraction.RemoveInBackground();
@@ -133,9 +89,9 @@ TEST(FolderRemoval, AnUnpackingFolderGoesOffTheMainThreadWhenChosen) {
       ASSERT_TRUE(WriteFile(plain + QStringLiteral("/b.jpg"), "x"));
     }
     EXPECT_FALSE(QFileInfo::exists(plain));
-    held.Open();
+    held.Release();
     WaitForFolderRemovals();
-    EXPECT_EQ(held.Seen(), (QStringList{kept, givenUp}));
+    EXPECT_EQ(held.Folders(), (QStringList{kept, givenUp}));
   }
   EXPECT_FALSE(QFileInfo::exists(kept));
   EXPECT_FALSE(QFileInfo::exists(givenUp));

@@ -14,6 +14,7 @@
 #include "mainwindow/frame/program_windows.h"
 #include "platform/folder_removal.h"
 #include "support/fake_dialogs.h"
+#include "support/held_folder_removals.h"
 #include "support/picture_record_sets.h"
 #include "tourdb/exchange/import_export_page.h"
 #include "tourdb/frame/tour_database_window.h"
@@ -25,13 +26,9 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 
 namespace {
@@ -150,43 +147,6 @@ class ResultBoxOnScreen : public FakeDialogService {
   std::function<void()> whenOpenDialog;
 };
 
-// Holds every folder removal until Release(); a removal asked for on the
-// main thread cannot be held there (nothing else would run to release it)
-// and goes on at once.
-class HeldCleanUp {
- public:
-  HeldCleanUp() {
-    SetFolderRemovalGateForTests([this](const QString& folder) {
-      std::unique_lock<std::mutex> lock(mutex_);
-      folders_ << folder;
-      if (QThread::currentThread() == QCoreApplication::instance()->thread()) return;
-      released_.wait_for(lock, std::chrono::milliseconds(screen::kHangMs), [this] { return release_; });
-    });
-  }
-  ~HeldCleanUp() {
-    Release();
-    WaitForFolderRemovals();
-    SetFolderRemovalGateForTests({});
-  }
-  void Release() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      release_ = true;
-    }
-    released_.notify_all();
-  }
-  QStringList Folders() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return folders_;
-  }
-
- private:
-  std::mutex mutex_;
-  std::condition_variable released_;
-  bool release_ = false;
-  QStringList folders_;
-};
-
 // The box that tells the result takes the user's click at once and the
 // window takes the next command ("Importieren" again, up to its open
 // dialog) while the clean-up of the unpacking folder is held: the user's
@@ -201,7 +161,7 @@ TEST_F(ImportProgressOnScreenTest, TheResultBoxAndTheNextCommandDoNotWaitForTheC
 
   ResultBoxOnScreen dialogs;
   dialogs.files.enqueue(archive);
-  HeldCleanUp cleanUp;
+  HeldFolderRemovals cleanUp;
   int openDialogs = 0;
   bool boxClosed = false;
   QStringList standingAtNextDialog;

@@ -23,7 +23,9 @@
 //    metadata a picture may carry, with nothing written;
 //  - within the pictures' limits, taken by design: 16 JPEGs of almost 16 MB
 //    zero metadata, and 6,000 small JPEGs behind 40 kB of zeros (the maps
-//    and previews of 3,000 tours), as record sets imported;
+//    and previews of 3,000 tours; or beside a set of one tour that names
+//    none of them, so that all 6,000 stay for the clean-up), as record sets
+//    imported;
 //  - pictures of one small piece of metadata repeated (support/
 //    metadata_pictures.h): 16 JPEGs of restart markers just within the
 //    metadata a picture may carry, imported and judged by the export's own
@@ -31,7 +33,8 @@
 //    it, imported (refused with nothing written).
 // A record set is imported as the user imports it: "Importieren" on the
 // import page of the tour database window, whose progress the archive's
-// members drive.
+// members drive; its time runs through the OK of the box that tells the
+// result until the window asks for the next file ("Importieren" again).
 // For each: accepted or refused, the time, the bytes the process wrote
 // (Linux: wchar of /proc/self/io) and the peak memory it took beyond what
 // the process held before (VmHWM, reset before each case); for the user's
@@ -46,6 +49,7 @@
 #include "model/record_set_totals.h"
 #include "model/recording_model.h"
 #include "platform/dialog_service.h"
+#include "platform/folder_removal.h"
 #include "platform/picture_head.h"
 #include "platform/zip_archive.h"
 #include "support/metadata_pictures.h"
@@ -90,10 +94,14 @@ class SilentDialogs : public DialogService {
   void showMessage(DialogKind, const QString&, const QString& text) override { last = text; }
   DialogAnswer ask(DialogKind, const QString&, const QString&, DialogButtons) override { return DialogAnswer::No; }
   bool inputText(const QString&, const QString&, QString&) override { return false; }
-  QString chooseOpenFile(const QString&, const QString&, const QString&) override { return open; }
+  QString chooseOpenFile(const QString&, const QString&, const QString&) override {
+    openedAt = std::chrono::steady_clock::now();
+    return open;
+  }
   QString chooseSaveFile(const QString&, const QString&, const QString&) override { return {}; }
   QString last;
   QString open;  // what the open dialog chooses
+  std::chrono::steady_clock::time_point openedAt;  // when it was last asked
 };
 
 QTemporaryDir& Scratch() {
@@ -268,6 +276,23 @@ QString RecordSetOfManyPictures() {
   return RecordSetOf(stream, BenchSize(6000, 200), true);
 }
 
+// Within the pictures' limits: the same 6,000 JPEGs beside a set of one tour
+// that names none of them: 6,003 files extracted, the pictures left in the
+// unpacking folder for the clean-up.
+QString RecordSetOfUnnamedPictures() {
+  static const RepeatedDeflate stream = DeflateRepeated(SmallJpegBehindZeros(40000), 1);
+  TTotType totals = InitialRecordSetTotals();
+  const TTourRecord tour = StandInTour(QStringLiteral("T100"), totals);
+  QList<QByteArray> names;
+  for (int i = 0; i < BenchSize(6000, 200); ++i) names << "B" + QByteArray::number(1000 + i) + ".jpg";
+  const QList<PlainMember> plain{
+      {"Fremd.dat", EncodeRecordSetHeader(totals) + QByteArray(120, '\0') + EncodeTourRecord(tour)},
+      {"T100.kvq", Deflated(ProfileText(SmallProfileLines(QStringLiteral("T100"))))},
+      {kSignatureFileName, "Anna\tanna@example.org\t01.03.2026\tAlpen\r\n"}};
+  const QString path = Scratch().filePath(QStringLiteral("Fremd.zip"));
+  return WriteRepeatedMembersArchive(path, stream, names, plain) ? path : QString();
+}
+
 // Pictures of one piece of metadata repeated: 16 of restart markers just
 // within the metadata a picture may carry (2 in a brief run), or one of a
 // shape just beyond it.
@@ -340,6 +365,7 @@ enum class Hostile {
   LooseFillImported,
   SixteenZeroMetadataImported,
   ManyPicturesImported,
+  UnnamedPicturesImported,
   RestartMarkersImported,
   RestartMarkersExportCheck,
   RestartMarkersBeyondImported,
@@ -360,14 +386,15 @@ bool BeyondMetadataCase(Hostile hostile) {
 // Archives within the pictures' limits, taken by design.
 bool WithinLimits(Hostile hostile) {
   return hostile == Hostile::SixteenZeroMetadataImported || hostile == Hostile::ManyPicturesImported ||
-         hostile == Hostile::RestartMarkersImported || hostile == Hostile::RestartMarkersExportCheck;
+         hostile == Hostile::UnnamedPicturesImported || hostile == Hostile::RestartMarkersImported ||
+         hostile == Hostile::RestartMarkersExportCheck;
 }
 // Record sets imported through the import page.
 bool ImportedCase(Hostile hostile) {
   return hostile == Hostile::ZeroMetadataImported || hostile == Hostile::FillImported ||
          hostile == Hostile::LooseFillImported || hostile == Hostile::SixteenZeroMetadataImported ||
-         hostile == Hostile::ManyPicturesImported || hostile == Hostile::RestartMarkersImported ||
-         BeyondMetadataCase(hostile);
+         hostile == Hostile::ManyPicturesImported || hostile == Hostile::UnnamedPicturesImported ||
+         hostile == Hostile::RestartMarkersImported || BeyondMetadataCase(hostile);
 }
 
 // What the refusal of the zero-metadata archives names: the pictures
@@ -411,6 +438,7 @@ void BM_PictureArchive(benchmark::State& state) {
         {"record set, imported: JPEG start and 256 MiB fill (44:1)", RecordSetOfLooseFill},
         {"record set, imported: 16 JPEGs of 16 MB zero metadata", RecordSetOfSixteenZeroMetadata},
         {"record set, imported: 6000 JPEGs of 40 kB zero metadata", RecordSetOfManyPictures},
+        {"record set, imported: 6000 JPEGs its one tour does not name", RecordSetOfUnnamedPictures},
         {"record set, imported: 16 JPEGs of 16 MiB - 20 restart markers", RecordSetOfRestartMarkers},
         {"record set, export's check: 16 JPEGs of 16 MiB - 20 restart markers", RecordSetOfRestartMarkers},
         {"record set, imported: JPEG of restart markers just beyond 16 MiB", RecordSetOfRestartMarkersBeyond},
@@ -437,6 +465,7 @@ void BM_PictureArchive(benchmark::State& state) {
     const qint64 resident = ResidentBytes(false);
     const qint64 writtenBefore = WrittenBytes();
     const auto start = std::chrono::steady_clock::now();
+    std::optional<std::chrono::steady_clock::time_point> nextDialog;
     if ((which < 2 * pictures && which % 2 == 0) || ImportedCase(hostile)) {
       // "Importieren" on the import page, its open dialog choosing the
       // archive, with the window on the screen (its repaints are part of the
@@ -451,7 +480,12 @@ void BM_PictureArchive(benchmark::State& state) {
       dialogs.open = archive;
       const ImportResult result = page ? page->BImImportClick() : ImportResult();
       if (painted) figures.paints = painted->paints;
+      // The box was answered at once; the user's path ends when the window
+      // takes the next command: "Importieren" again, up to its open dialog
+      // (cancelled).
       dialogs.open.clear();
+      if (page) page->BImImportClick();
+      nextDialog = dialogs.openedAt;
       figures.peak = ResidentBytes(true) - resident;
       figures.accepted = result.Imported;
       if (figures.accepted && which < 2 * pictures)
@@ -489,7 +523,11 @@ void BM_PictureArchive(benchmark::State& state) {
       TFormArchiv::SetShowHook({});
       figures.answer = dialogs.last;
     }
-    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.seconds =
+        std::chrono::duration<double>(nextDialog.value_or(std::chrono::steady_clock::now()) - start).count();
+    // A clean-up still running off the main thread ends before the next
+    // case's figures.
+    WaitForFolderRemovals();
     figures.written = writtenBefore < 0 ? -1 : WrittenBytes() - writtenBefore;
     state.SetIterationTime(figures.seconds);
     QDir(base).removeRecursively();

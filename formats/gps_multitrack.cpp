@@ -787,7 +787,7 @@ bool GpsClockSeconds(const QString& text, int& seconds) {
 bool GpsReaderFrame::PassedLimit() {
   if (Index < MaxSamples) return false;
   Index = MaxSamples - 1;
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
+  WarnSampleLimit();
   return true;
 }
 

@@ -5,7 +5,6 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
-#include "platform/dialog_service.h"
 
 #include <algorithm>
 #include <cmath>
@@ -37,9 +36,7 @@ bool BeginLineImport(int lineCount) {
   return true;
 }
 
-void ShowSampleLimitWarning() {
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
-}
+void ShowSampleLimitWarning() { WarnSampleLimit(); }
 
 void SetNoHeartRateSummary() {
   THRMGenType& info = *RecordingInfo;

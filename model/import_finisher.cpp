@@ -183,10 +183,33 @@ QString SampleLimitMessage() {
   return message;
 }
 
+namespace {
+SampleLimitNote* g_limitNote = nullptr;
+}  // namespace
+
+SampleLimitNote::SampleLimitNote() : outer_(g_limitNote) { g_limitNote = this; }
+
+SampleLimitNote::~SampleLimitNote() { g_limitNote = outer_; }
+
+void WarnSampleLimit() {
+  if (g_limitNote) {
+    g_limitNote->met_ = true;
+    return;
+  }
+  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
+}
+
+QString SampleLimitOutcomeText(int samples) {
+  return QStringLiteral("\r") + SampleLimitMessage() +
+         (samples > 0 ? QStringLiteral("\r\rNur die ersten %1 Datenpunkte wurden geladen.").arg(samples)
+                      : QStringLiteral("\r\rDaten konnten nicht importiert werden."));
+}
+
 bool CheckSampleLimit() {
   if (!RecordingInfo || RecordingInfo->InputLineCount <= MaxSamples) return true;
-  PlayWaveResource(10);
-  Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), QStringLiteral("\r") + SampleLimitMessage());
+  // A noted warning sounds with the import's message.
+  if (!g_limitNote) PlayWaveResource(10);
+  WarnSampleLimit();
   return false;
 }
 

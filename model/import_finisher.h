@@ -22,8 +22,36 @@
 QString SampleLimitMessage();
 
 // True when RecordingInfo->InputLineCount is at most 55,000; otherwise plays
-// WAVE_10, shows the limit message and returns false.
+// WAVE_10, warns of the limit (WarnSampleLimit) and returns false.
 bool CheckSampleLimit();
+
+// The warning of a file beyond the sample limit ("\r" + SampleLimitMessage()),
+// whether its reader then stops or keeps the samples within the limit. Shown
+// at once, unless an import notes it (SampleLimitNote) to say it in its one
+// message together with what came of the file.
+void WarnSampleLimit();
+
+// While one lives, the limit's warnings are noted, not shown: the import
+// that made it tells the user once, when it knows whether the file loaded
+// (SampleLimitOutcomeText). Scopes nest; each notes its own.
+class SampleLimitNote {
+ public:
+  SampleLimitNote();
+  ~SampleLimitNote();
+  SampleLimitNote(const SampleLimitNote&) = delete;
+  SampleLimitNote& operator=(const SampleLimitNote&) = delete;
+  // A warning came while this note was the innermost one.
+  bool Met() const { return met_; }
+
+ private:
+  friend void WarnSampleLimit();
+  SampleLimitNote* outer_;
+  bool met_ = false;
+};
+
+// The one message of an import beyond the limit: the warning and what was
+// loaded (the first samples of the file) or that nothing was (samples 0).
+QString SampleLimitOutcomeText(int samples);
 
 // Turns the heart-rate sum into the average and computes the percentages.
 void FinishAverages(int heartRateCount);

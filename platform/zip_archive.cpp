@@ -1,6 +1,7 @@
 #include "platform/zip_archive.h"
 
 #include "platform/atomic_file.h"
+#include "platform/folder_removal.h"
 #include "platform/process_alive.h"
 #include "platform/zip_directory.h"
 #include "platform/zip_pulse.h"
@@ -1146,11 +1147,20 @@ QStringList RemoveAbandonedZipFolders(const QString& parentFolder) {
   return removed;
 }
 
-PrivateZipExtraction::~PrivateZipExtraction() = default;
+PrivateZipExtraction::~PrivateZipExtraction() { GiveUpFolder(); }
 
-bool PrivateZipExtraction::IsValid() const { return folder_->isValid(); }
+void PrivateZipExtraction::GiveUpFolder() {
+  if (!folder_) return;
+  if (background_ && folder_->isValid()) {
+    folder_->setAutoRemove(false);
+    RemoveFolderInBackground(folder_->path());
+  }
+  folder_.reset();
+}
 
-QString PrivateZipExtraction::Path() const { return folder_->isValid() ? folder_->path() : QString(); }
+bool PrivateZipExtraction::IsValid() const { return folder_ && folder_->isValid(); }
+
+QString PrivateZipExtraction::Path() const { return IsValid() ? folder_->path() : QString(); }
 
 bool PrivateZipExtraction::StartExtraction() {
   extracted_.clear();

@@ -309,6 +309,14 @@ class PrivateZipExtraction {
   PrivateZipExtraction(const PrivateZipExtraction&) = delete;
   PrivateZipExtraction& operator=(const PrivateZipExtraction&) = delete;
 
+  // From now on the folder goes off the main thread (folder_removal.h)
+  // rather than with the object: what an archive of thousands of members
+  // unpacked takes seconds to delete.
+  void RemoveInBackground() { background_ = true; }
+  // Gives the folder up now (nothing may use it afterwards): removed at
+  // once, or handed over when RemoveInBackground was called.
+  void GiveUpFolder();
+
   // False when the folder could not be made.
   bool IsValid() const;
   QString Path() const;
@@ -340,6 +348,7 @@ class PrivateZipExtraction {
   QStringList skipped_;
   QString error_;
   ZipProblem problem_ = ZipProblem::None;
+  bool background_ = false;
 };
 
 // The name such a folder starts with, and the template of a new one (for

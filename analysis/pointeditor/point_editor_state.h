@@ -30,9 +30,6 @@ struct PointEditorState {
   bool Modified = false;
   bool KmCalibrated = false;  // the take-over resets the view start and unzooms
   bool TakenOver = false;     // "&Übernehmen" was pressed
-  // The last take-over found a cell it cannot read and wrote nothing; until
-  // one succeeds, "&Abbruch" leaves with what the last good one wrote.
-  bool TakeOverRefused = false;
   // A take-over by "&Übernehmen" succeeded, leaving LastSample at this.
   bool TakeOverKept = false;
   int KeptLastSample = 0;

@@ -535,7 +535,6 @@ bool TFormDatenEingabe::TakeOverAndSelect() {
   if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
   int column = ColAltitude;
   const int bad = TakeOverPoints(State, &column);
-  State.TakeOverRefused = bad != 0;
   if (bad == 0) return true;
   SetCurrentCell(bad, column);
   Punktelist->setFocus();
@@ -568,15 +567,14 @@ void TFormDatenEingabe::BitBtn2Click() {
     return;
   }
   if (State.TakenOver) {
-    // Once a take-over was refused, a cell still unreadable no longer holds
-    // the editor open: it ends as the last take-over that worked left it.
-    if (State.TakeOverRefused) {
-      CommitEditor();
-      if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
-      if (!TakeOverReads(State)) {
-        LeaveAsLastTakenOver();
-        return;
-      }
+    // After "&Übernehmen" the cancel takes the grid over once more; a cell it
+    // cannot read does not hold the editor open (a cancel is no take-over to
+    // refuse): it ends as the last take-over that worked left it.
+    CommitEditor();
+    if (ComboBox1->isVisible()) Keys().ComboBox1Exit();
+    if (!TakeOverReads(State)) {
+      LeaveAsLastTakenOver();
+      return;
     }
     if (!Uebernehmen()) return;
     Finish(ResultOk);

@@ -34,6 +34,7 @@
 #include "model/file_utils.h"
 #include "model/fresh_recording.h"
 #include "model/hrm_reader.h"
+#include "model/import_finisher.h"
 #include "model/import_lines.h"
 #include "model/main_window_services.h"
 #include "model/make_free.h"
@@ -518,8 +519,7 @@ bool ReadImportInput(int kind, ImportContext& context) {
       context.Lines.clear();
       context.LineSource = ImportLines();
       context.Bytes.clear();
-      PlayWaveResource(10);
-      ShowSampleLimitWarning();
+      WarnSampleLimit();
       return false;
     case ImportReadStop::TooLarge:
       context.Lines.clear();
@@ -605,6 +605,9 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   // From the first change to the records: the events let through below
   // already find a read in progress.
   std::optional<FileReadScope> reading(std::in_place);
+  // A file beyond the sample limit gets one message, once its outcome is
+  // known: what was loaded of it, or that nothing was.
+  const SampleLimitNote limit;
   // Read into a recording of its own: a refused file leaves the loaded tour,
   // its chart, figures, title and file name as they were, so that a save
   // afterwards writes that tour.
@@ -654,6 +657,7 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   lastKind_ = kind;
 
   bool loaded = false;
+  bool errorShown = false;  // an error box told the outcome already
   if (read) {
     ImportReaderResult outcome = ImportReaderResult::Failed;
     QString sourceChanged;
@@ -684,6 +688,7 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       window.HideProgress();
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), sourceChanged);
+      errorShown = true;
     }
     if (outcome == ImportReaderResult::Failed) {
       LogImportFailure(file, context);
@@ -692,6 +697,7 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
       Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"), QString::fromUtf8(kImportConvertFailedText));
       // The error box was the report; no second message follows.
       context.ShowMessage = false;
+      errorShown = true;
     }
     const ImportReaderEntry* entry = registry_.Find(kind);
     if (loaded && entry && entry->SourceMayBeDeleted && request.AllowDeleteSource && Options.DeleteAfterImport)
@@ -707,7 +713,14 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   reading.reset();
 
   if (!loaded) {
-    if (context.ShowMessage && request.Interactive) {
+    if (limit.Met()) {
+      // In place of any other message: the limit is why nothing loaded.
+      if (!errorShown) {
+        window.HideProgress();
+        PlayWaveResource(10);
+        Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), SampleLimitOutcomeText(0));
+      }
+    } else if (context.ShowMessage && request.Interactive) {
       PlayWaveResource(10);
       Dialogs().showMessage(DialogKind::Information, QStringLiteral("Information"),
                             context.NoTrack != 0 ? QString::fromUtf8(kImportNoTrackText)
@@ -722,6 +735,10 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   host_.AfterProfileLoaded(profileName_, false);
   if (request.AddToHistory && QFileInfo(file).isFile())
     MainWindow().AddToRecentFiles(QFileInfo(file).absoluteFilePath());
+  if (limit.Met()) {
+    PlayWaveResource(10);
+    Dialogs().showMessage(DialogKind::Warning, QStringLiteral("Warnung"), SampleLimitOutcomeText(LastSample + 1));
+  }
 
   if (!host_.BatchRunning()) {
     // Without the editor window there is nothing to offer, nor to advise on.

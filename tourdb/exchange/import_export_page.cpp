@@ -101,6 +101,9 @@ SignatureView ViewArchiveSignature(const QString& archive, const ZipProgressSink
     return hasSet ? IsRecordSetMember(bare) : IsMapPictureName(bare);
   };
   PrivateZipExtraction temp;
+  // The maps of an archive without a set may be thousands: they go off the
+  // main thread.
+  temp.RemoveInBackground();
   temp.SetLimits(RecordSetArchiveLimits(entries));
   qint64 needed = 0;
   for (const ZipEntryInfo& entry : entries)

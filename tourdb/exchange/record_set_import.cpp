@@ -12,6 +12,7 @@
 #include "platform/binary_codec.h"
 #include "platform/dialog_service.h"
 #include "platform/disk_sync.h"
+#include "platform/folder_removal.h"
 #include "platform/path_lookup.h"
 #include "platform/picture_head.h"
 #include "platform/system_error_text.h"
@@ -357,8 +358,16 @@ ArchiveInspection InspectImportArchive(const QString& archive, const QString& pr
   }
   // A small archive may unpack to far more than fits: the declared sizes are
   // checked first, and the extraction holds every member to its declared size.
-  const QStorageInfo storage(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
-  if (storage.isValid() && storage.bytesAvailable() >= 0 && inspection.TotalBytes > storage.bytesAvailable()) {
+  QStorageInfo storage(tempFolder.isEmpty() ? QDir::tempPath() : tempFolder);
+  const auto tooLarge = [&storage, &inspection] {
+    return storage.isValid() && storage.bytesAvailable() >= 0 && inspection.TotalBytes > storage.bytesAvailable();
+  };
+  // The space an earlier import's clean-up is still freeing counts.
+  if (tooLarge() && PendingFolderRemovals() > 0) {
+    WaitForFolderRemovals();
+    storage.refresh();
+  }
+  if (tooLarge()) {
     inspection.Result = ArchiveCheck::TooLarge;
     return inspection;
   }
@@ -378,6 +387,10 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   }
   const QString prefix = ImportPrefix(date);
   PrivateZipExtraction temp(hooks.TempParent);
+  // What the import leaves of the unpacking (thousands of pictures the set
+  // does not name) is deleted off the main thread: the user's path ends at
+  // the box that tells the result.
+  temp.RemoveInBackground();
   if (!temp.IsValid()) {
     Dialogs().showMessage(DialogKind::Error, QStringLiteral("Fehler"),
                           QStringLiteral("Temporärer Ordner kann nicht angelegt werden"));
@@ -471,6 +484,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
     }
   if (setName.isEmpty()) {
     Options.RecordSetFresh = true;
+    // The clean-up runs while the user reads the result.
+    temp.GiveUpFolder();
     SaySkipped(result.Skipped);
     Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));
     return result;
@@ -675,6 +690,8 @@ ImportResult ImportRecordSetArchive(const QString& archive, const QDate& date, c
   if (hooks.AtStep) hooks.AtStep(ImportStep::Indexed);
   result.Imported = true;
   Options.RecordSetFresh = true;
+  setFile.close();
+  temp.GiveUpFolder();
   SaySkipped(result.Skipped);
   Inform(QStringLiteral("Dateien extrahiert = ") + QString::number(result.Extracted));
   return result;

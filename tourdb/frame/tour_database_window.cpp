@@ -33,6 +33,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QTabWidget>
@@ -413,6 +414,14 @@ void TFormTourenDaten::FormClose() {
 
 void TFormTourenDaten::AdvisorTaskDone(AdvisorTask task) {
   if (AdvisorTaskClosesWindow(State.AdvisorStep, task)) done(ResultOk);
+}
+
+void TFormTourenDaten::TourPageOk() {
+  QWidget* page = Page(TourDbPage::Tourendaten);
+  if (auto* ok = page ? page->findChild<QPushButton*>(QStringLiteral("BitBtn1")) : nullptr)
+    ok->click();
+  else
+    done(ResultOk);
 }
 
 void TFormTourenDaten::RememberSearchTerm(const QString& term) {

@@ -104,6 +104,10 @@ class TFormTourenDaten : public QDialog, public RecordSetObserver {
   // A page finished the advisor's task: the window closes with OK when it was
   // opened for that task.
   void AdvisorTaskDone(AdvisorTask task);
+  // The "&OK" that other pages offer besides the tour page's: it is the tour
+  // page's own (the page written into the recording, the window closed);
+  // without that page the window closes with OK.
+  void TourPageOk();
   // Keeps a search term (more than 2 characters) at the top of the list and
   // of the search box.
   void RememberSearchTerm(const QString& term);

@@ -391,9 +391,7 @@ void TMapPage::Build() {
                     KmzBaseName.isEmpty() ? Options.ProfileFileName : KmzBaseName,
                     [this](bool exists) { FlatButton7->setVisible(exists); });
   });
-  connect(Button2, &QPushButton::clicked, this, [this] {
-    if (auto* ok = window_.findChild<QPushButton*>(QStringLiteral("BitBtn1"))) ok->click();
-  });
+  connect(Button2, &QPushButton::clicked, this, [this] { window_.TourPageOk(); });
   connect(KartenPic, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu6->popup(KartenPic->mapToGlobal(at)); });
 }

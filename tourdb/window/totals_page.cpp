@@ -123,13 +123,14 @@ TTotalsPage::TTotalsPage(TFormTourenDaten& window, QWidget* parent) : QWidget(pa
   QPushButton* report = Button(this, "BitBtn22", QStringLiteral("&Report"));
   QPushButton* help = Button(this, "BitBtn3", QStringLiteral("&Hilfe"));
   ConnectHelpButton(help, 502);
+  QPushButton* ok = Button(this, "Button1", QStringLiteral("&OK"));
 
   auto* gauges = new QHBoxLayout;
   gauges->addWidget(GnouMeter1);
   gauges->addWidget(CMeter);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  for (QPushButton* b : {change, report, help}) buttons->addWidget(b);
+  for (QPushButton* b : {change, report, help, ok}) buttons->addWidget(b);
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(totals);
   layout->addLayout(gauges);
@@ -147,6 +148,7 @@ TTotalsPage::TTotalsPage(TFormTourenDaten& window, QWidget* parent) : QWidget(pa
   connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
   connect(change, &QPushButton::clicked, this, [this] { BitBtn13Click(); });
   connect(report, &QPushButton::clicked, this, [this] { BitBtn22Click(); });
+  connect(ok, &QPushButton::clicked, this, [this] { window_.TourPageOk(); });
   connect(ComboBox3, &QComboBox::activated, this, [] { PlayWaveResource(11); });
   // Only a choice of the user changes the current set, not the window's fill.
   connect(window_.ComboBox1, &QComboBox::activated, this, [this] { ComboBox1Change(); });

@@ -339,21 +339,27 @@ TEST_F(PointEditorUserTest, CancelAfterTakingOverKeepsWhatWasTakenOver) {
   EXPECT_EQ(ImportBuffer->Altitude[0], 300);
 }
 
-// After "&Übernehmen" refused a cell, every way of closing ends the editor
-// with what the last take-over that worked wrote, and asks nothing more.
-TEST_F(PointEditorUserTest, AfterARefusedTakeOverEveryCloseEndsTheEditorWithTheLastGoodTakeOver) {
+// After "&Übernehmen" (good or refused), a cell the take-over cannot read
+// holds no way of closing: the first close ends the editor with what the
+// last take-over that worked wrote, and shows nothing but a refusal the
+// user asked for.
+TEST_F(PointEditorUserTest, AnUnreadableCellNeverHoldsTheCloseAfterATakeOver) {
   enum class Close { CancelButton, Escape, WindowClose };
   const struct {
     const char* label;
     bool goodTakeOverFirst;
+    bool refusedTakeOver;  // "&Übernehmen" pressed over the bad cell
     Close close;
   } cases[] = {
-      {"Abbruch after a good take-over", true, Close::CancelButton},
-      {"Escape after a good take-over", true, Close::Escape},
-      {"window close after a good take-over", true, Close::WindowClose},
-      {"Abbruch, no take-over worked", false, Close::CancelButton},
-      {"Escape, no take-over worked", false, Close::Escape},
-      {"window close, no take-over worked", false, Close::WindowClose},
+      {"Abbruch after a good take-over", true, true, Close::CancelButton},
+      {"Escape after a good take-over", true, true, Close::Escape},
+      {"window close after a good take-over", true, true, Close::WindowClose},
+      {"Abbruch, no take-over worked", false, true, Close::CancelButton},
+      {"Escape, no take-over worked", false, true, Close::Escape},
+      {"window close, no take-over worked", false, true, Close::WindowClose},
+      // (Escape in the open cell editor would undo the typing itself.)
+      {"Abbruch over a bad cell typed after a good take-over", true, false, Close::CancelButton},
+      {"window close over a bad cell typed after a good take-over", true, false, Close::WindowClose},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
@@ -368,12 +374,14 @@ TEST_F(PointEditorUserTest, AfterARefusedTakeOverEveryCloseEndsTheEditorWithTheL
     }
     TypeIntoCell(4, ColAltitude, QStringLiteral("555"));
     TypeIntoCell(2, ColKm, QStringLiteral("s"));
-    ClickButton("RxSpeedButton10");
-    ASSERT_EQ(dialogs.messages.size(), 1);
+    const qsizetype refusals = c.refusedTakeOver ? 1 : 0;
+    if (c.refusedTakeOver) ClickButton("RxSpeedButton10");
+    ASSERT_EQ(dialogs.messages.size(), refusals);
     ASSERT_TRUE(e.isVisible());
     // Escape in the grid first moves on to the next control; a few presses
-    // reach the window whatever has the focus.
-    for (int tries = 0; tries < 4 && e.isVisible(); ++tries) {
+    // reach the window whatever has the focus. The button and the close box
+    // are used once.
+    for (int tries = 0; tries < (c.close == Close::Escape ? 4 : 1) && e.isVisible(); ++tries) {
       switch (c.close) {
         case Close::CancelButton:
           Click(e.BitBtn2);
@@ -387,7 +395,8 @@ TEST_F(PointEditorUserTest, AfterARefusedTakeOverEveryCloseEndsTheEditorWithTheL
       }
     }
     EXPECT_FALSE(e.isVisible());
-    EXPECT_EQ(dialogs.messages.size(), 1) << dialogs.messages.last().text.toStdString();
+    EXPECT_EQ(dialogs.messages.size(), refusals)
+        << (dialogs.messages.isEmpty() ? std::string() : dialogs.messages.last().text.toStdString());
     EXPECT_EQ(e.result(), c.goodTakeOverFirst ? TFormDatenEingabe::ResultOk : TFormDatenEingabe::ResultCancel);
     EXPECT_EQ(Recording->Altitude[2], c.goodTakeOverFirst ? 777 : 120);
     EXPECT_EQ(Recording->Altitude[3], 130);

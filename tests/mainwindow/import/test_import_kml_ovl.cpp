@@ -6,6 +6,7 @@
 #include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/import_finisher.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/track_points.h"
@@ -26,7 +27,6 @@ namespace {
 
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
 const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
-const QString kLimit = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // The main window's side without windows: no save question, no smoothing
 // editor; the track preview only counted.
@@ -174,14 +174,15 @@ TEST_F(ImportKmlOvlTest, TheSampleLimitThroughTheDispatcher) {
   }
   ASSERT_TRUE(ImportFile(Write(QStringLiteral("lang.kml"), Kml(line + "\r\n"))));
   EXPECT_EQ(LastSample, 54999);
-  EXPECT_EQ(Messages(), QStringList{kLimit});
+  EXPECT_EQ(Messages(), QStringList{SampleLimitOutcomeText(55000)});
 
   // OVL files of that many points have more lines than a recording samples.
   QByteArray ovl = "[Symbol 1]\r\nTyp=3\r\nPunkte=27501\r\n";
   for (int i = 0; i < 27501; ++i)
     ovl += "XKoord" + QByteArray::number(i) + "=9.25\r\nYKoord" + QByteArray::number(i) + "=48.5\r\n";
   EXPECT_FALSE(ImportFile(Write(QStringLiteral("lang.ovl"), ovl)));
-  EXPECT_EQ(Messages(), (QStringList{kLimit, kUnknown}));
+  // One message: nothing was loaded, and the format is no question.
+  EXPECT_EQ(Messages(), QStringList{SampleLimitOutcomeText(0)});
 }
 
 // ---- KMZ archives ------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import/import_dispatcher.h"
+#include "model/import_finisher.h"
 #include "model/options.h"
 #include "model/profile_file.h"
 #include "model/recording.h"
@@ -24,7 +25,6 @@ namespace {
 const QString kUnknown = QString::fromUtf8(kImportUnknownFormatText);
 const QString kNoTrack = QString::fromUtf8(kImportNoTrackText);
 const QString kConvertFailed = QString::fromUtf8(kImportConvertFailedText);
-const QString kLimitWarning = QStringLiteral("\rImportdatensatz übersteigt das Limit von 55000 Datenpunkten!");
 
 // The program's host, optionally with a chooser of its own that lists PCX5
 // tracks and answers with Selection.
@@ -158,8 +158,7 @@ TEST_F(ImportPcx5FugawiTest, Pcx5LineLimitWarnsBeforeReading) {
   QByteArray text = Pcx5File(Pcx5Track("A", 2));
   while (text.count('\n') < MaxSamples + 1) text += "\r\n";
   EXPECT_FALSE(ImportFile(Write(QStringLiteral("lang.trk"), text)));
-  ASSERT_FALSE(Messages().isEmpty());
-  EXPECT_EQ(Messages().first(), kLimitWarning);
+  EXPECT_EQ(Messages(), QStringList{SampleLimitOutcomeText(0)});
   EXPECT_EQ(chooser_.shown, 1);
   EXPECT_EQ(GPSCoordList.Count(), 0);
 }

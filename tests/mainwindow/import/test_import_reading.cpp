@@ -226,7 +226,8 @@ TEST_F(ImportReadingTest, TextReadersGiveFromTheStreamWhatTheyGiveFromTheList) {
 }
 
 TEST_F(ImportReadingTest, FilesOfAHundredMegabytesStopAtTheLimitInLittleMemory) {
-  const QString limit = QStringLiteral("\r") + SampleLimitMessage();
+  // Beyond the limit: the limit, and that nothing was loaded.
+  const QString limit = SampleLimitOutcomeText(0);
   struct Case {
     const char* name;
     QByteArray head;

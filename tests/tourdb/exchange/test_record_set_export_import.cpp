@@ -5,6 +5,7 @@
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
 #include "platform/binary_codec.h"
+#include "platform/folder_removal.h"
 #include "platform/temporary_journal.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
@@ -845,6 +846,7 @@ TEST_F(RecordSetExchangeTest, ArchivesThatUnpackToFarMoreAreRefusedWithNothingLe
     EXPECT_EQ(dialogs.messages.last().text.toStdString(), c.message.toStdString());
     EXPECT_LT(cost.memory, 200 * 1024 * 1024);
     EXPECT_EQ(Snapshot(dir.path()), before);
+    WaitForFolderRemovals();  // the unpacking folder goes off the main thread
     EXPECT_TRUE(QDir(scratch).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
   }
 }

@@ -4,6 +4,7 @@
 
 #include "model/recording.h"
 #include "platform/atomic_file.h"
+#include "platform/folder_removal.h"
 #include "platform/zip_archive.h"
 #include "support/profile_files.h"
 #include "support/test_images.h"
@@ -103,7 +104,9 @@ class RecordSetImportJudgementTest : public RecordSetFixture {
     }
   }
 
+  // Once the clean-up that runs off the main thread has ended.
   QStringList UnpackFoldersLeft() const {
+    WaitForFolderRemovals();
     return QDir(unpackParent_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   }
 

@@ -355,6 +355,29 @@ TEST_F(TotalsPageTest, TheAdvisorsCreateStepClosesWithOk) {
   EXPECT_TRUE(QFile::exists(SetPath(QStringLiteral("Uebungsdaten.dat"))));
 }
 
+// The page's "&OK" is the tour page's: the window closes with OK as it
+// does from there.
+TEST_F(TotalsPageTest, OkClosesTheWindowAsTheTourPagesOkDoes) {
+  WriteSet({Tour("A.kvq", 10.0, "01:00:00")});
+  WriteIndex({"Touren.dat"});
+  int tourPageOks = 0;
+  const int result = OpenTotals([&tourPageOks](TFormTourenDaten& window, TTotalsPage& page) {
+    auto* ok = page.findChild<QPushButton*>(QStringLiteral("Button1"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("&OK"));
+    EXPECT_TRUE(ok->isVisibleTo(&window));
+    QWidget* tourPage = window.Page(TourDbPage::Tourendaten);
+    ASSERT_NE(tourPage, nullptr);
+    auto* tourOk = tourPage->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+    ASSERT_NE(tourOk, nullptr);
+    QObject::connect(tourOk, &QPushButton::clicked, [&tourPageOks] { ++tourPageOks; });
+    QTest::mouseClick(ok, Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+  });
+  EXPECT_EQ(result, TFormTourenDaten::ResultOk);
+  EXPECT_EQ(tourPageOks, 1);
+}
+
 TEST_F(TotalsPageTest, DeletingASetRewritesTheIndexSortedAndTakesTheFirst) {
   for (const char* name : {"C.dat", "A.dat", "B.dat"}) WriteSet({Tour("X.kvq", 1, "01:00:00")}, QLatin1String(name));
   WriteIndex({"C.dat", "A.dat", "B.dat"});

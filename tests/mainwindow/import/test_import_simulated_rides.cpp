@@ -1,0 +1,254 @@
+// Rides of known truth (support/ride_simulator.h), written as each reader's
+// device writes them, imported, shown on the "Standzeiten" sheet and stored
+// with "Übernehmen": the figures hold to the truth in 99 % of the seeds and
+// never beyond twice the bound, and agree with each other always.
+//
+// Bounds: riding time within max(0.5 % of the duration, one interval per
+// stop and one more); a counter's or a sensor's distance within 1 % or one
+// unit of what was ridden, a GPS distance within 1 % of the sum of the
+// steps between the true fixes; the maximum within 15 % of the fastest
+// interval ridden (a check that waits: TRAILVEX_SIM_OPEN=maxima holds it).
+//
+// TRAILVEX_SIM_SEEDS: seeds for each reader and sampling (a few by default,
+// thousands for a long run); TRAILVEX_SIM_ROWS: only the readers whose name
+// holds it.
+
+#include <gtest/gtest.h>
+
+#include "counter_ride_files.h"
+#include "gps_ride_files.h"
+#include "model/recording.h"
+#include "ride_figures_check.h"
+#include "ride_import_test.h"
+#include "support/corpus.h"
+#include "support/ride_figures.h"
+#include "support/ride_simulator.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum class Reader { Gpx, TcxWithSpeeds, TcxWithoutSpeeds, TcxWithoutPositions, Hrm, Tur, Cm, SuuntoSdf };
+
+struct ReaderKind {
+  Reader reader;
+  const char* name;
+  bool positions;  // the distance comes from the fixes
+};
+
+constexpr ReaderKind kReaders[] = {
+    {Reader::Gpx, "GPX", true},
+    {Reader::TcxWithSpeeds, "TCX with positions and speeds", false},
+    {Reader::TcxWithoutSpeeds, "TCX without speeds", false},
+    {Reader::TcxWithoutPositions, "TCX without positions", false},
+    {Reader::Hrm, "HRM speed sensor", false},
+    {Reader::Tur, "HACtronic TUR", false},
+    {Reader::Cm, "CM", false},
+    {Reader::SuuntoSdf, "Suunto SDF", false},
+};
+constexpr int kIntervals[] = {1, 2, 5, 10, 20};
+
+// The unit a reader's file counts in: the device's, or 10 m where the file
+// holds whole 10 m; the HRM's distance is its speeds' (tenths of a km/h).
+double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
+  if (reader == Reader::Tur) return 10;
+  if (reader == Reader::Hrm) return std::max(ride.device.counterUnit, 0.05 / 3.6 * ride.device.interval);
+  return ride.device.counterUnit;
+}
+
+std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& ride) {
+  std::vector<CounterSample> counter;
+  for (const SimSample& s : ride.samples)
+    counter.push_back({static_cast<int>(std::lround(s.seconds)), s.metres / 1000, s.kmh});
+  const double interval = ride.device.interval;
+  switch (reader) {
+    case Reader::Gpx:
+      return {QStringLiteral("ride.gpx"), gps_files::GpxFile(ride.samples, interval, 7)};
+    case Reader::TcxWithSpeeds:
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true)};
+    case Reader::TcxWithoutSpeeds:
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, false)};
+    case Reader::TcxWithoutPositions:
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false)};
+    case Reader::Hrm:
+      return {QStringLiteral("ride.hrm"), counter_files::HrmFile(counter)};
+    case Reader::Tur:
+      return {QStringLiteral("tour.tur"), counter_files::TurFile(counter)};
+    case Reader::Cm:
+      return {QStringLiteral("tour.txt"), counter_files::CmFile(counter)};
+    case Reader::SuuntoSdf:
+      return {QStringLiteral("log.sdf"), counter_files::SdfFile(counter)};
+  }
+  return {};
+}
+
+int EnvironmentNumber(const char* name, int fallback) {
+  const char* text = std::getenv(name);
+  return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
+}
+bool OpenCheck(const char* name) {
+  const char* text = std::getenv("TRAILVEX_SIM_OPEN");
+  return text && std::strstr(text, name) != nullptr;
+}
+
+// How far a figure lies from the truth, in bounds.
+struct Miss {
+  double riding = 0;
+  double distance = 0;
+  double maximum = 0;
+};
+
+struct Tally {
+  int seeds = 0;
+  int riding = 0;    // seeds beyond the bound
+  int distance = 0;
+  int maximum = 0;
+  int beyondTwice = 0;  // riding or distance beyond twice the bound
+  double worstRiding = 0, worstDistance = 0, worstMaximum = 0;
+  std::vector<uint32_t> failed;          // riding or distance
+  std::vector<uint32_t> maximumFailed;
+  void Add(uint32_t seed, const Miss& miss) {
+    ++seeds;
+    worstRiding = std::max(worstRiding, miss.riding);
+    worstDistance = std::max(worstDistance, miss.distance);
+    worstMaximum = std::max(worstMaximum, miss.maximum);
+    if (miss.riding > 1) ++riding;
+    if (miss.distance > 1) ++distance;
+    if (miss.maximum > 1) {
+      ++maximum;
+      maximumFailed.push_back(seed);
+    }
+    if (miss.riding > 1 || miss.distance > 1) failed.push_back(seed);
+    if (miss.riding > 2 || miss.distance > 2) ++beyondTwice;
+  }
+  // Failures allowed in 99 % of the seeds.
+  int Allowed() const { return seeds / 100; }
+};
+
+std::string Seeds(const std::vector<uint32_t>& seeds) {
+  std::string text;
+  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
+  if (seeds.size() > 40) text += " ...";
+  return text;
+}
+
+class SimulatedRidesTest : public RideImportTest {};
+
+TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
+  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", 2);
+  const char* only = std::getenv("TRAILVEX_SIM_ROWS");
+  const bool holdMaxima = OpenCheck("maxima");
+  for (const ReaderKind& kind : kReaders) {
+    if (only && !std::strstr(kind.name, only)) continue;
+    for (const int interval : kIntervals) {
+      Tally tally;
+      for (int k = 0; k < seeds; ++k) {
+        const auto seed = static_cast<uint32_t>(1 + k);
+        const SimSport sport = static_cast<SimSport>(seed % 4);
+        const SimulatedRide ride = SimulateRide(seed, sport, interval);
+        const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
+        SCOPED_TRACE(description);
+        const auto [name, bytes] = WrittenFile(kind.reader, ride);
+        const RideFigures figures = ImportShowAndStore(name, bytes);
+        // Always: the figures agree with each other, the distance never
+        // falls and no step is faster than the maximum.
+        ExpectRideFiguresAgree(figures);
+        ExpectRideFiguresAgree();
+
+        const SimTruth& truth = ride.truth;
+        const double ridingBound = std::max(0.005 * truth.duration, interval * (1.0 + truth.stops));
+        const double ridden = kind.positions ? truth.chordMetres : truth.metres;
+        const double distanceBound =
+            kind.positions ? 0.01 * ridden : std::max(0.01 * ridden, FileUnitMetres(kind.reader, ride));
+        Miss miss;
+        miss.riding = std::abs(SecondsOf(figures.MovingTime) - truth.ridingSeconds) / ridingBound;
+        miss.distance = std::abs(figures.Distance * 1000 - ridden) / distanceBound;
+        miss.maximum = std::abs(figures.MaxSpeed - truth.maxKmh) / (0.15 * truth.maxKmh);
+        const std::size_t printed = tally.failed.size() + (holdMaxima ? tally.maximumFailed.size() : 0);
+        tally.Add(seed, miss);
+        // The first few rides off the truth in full, the others by their seeds.
+        if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
+          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
+                      "for %.2f, stops shown %s\n%s",
+                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
+                      ridingBound, figures.Distance * 1000, ridden, figures.MaxSpeed, truth.maxKmh,
+                      figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
+      }
+      std::printf("%-30s %2d s: %5d seeds, riding %4d off (worst %.2f bounds), distance %4d off (worst %.2f), "
+                  "beyond twice %d, maximum %4d off (worst %.2f)\n",
+                  kind.name, interval, tally.seeds, tally.riding, tally.worstRiding, tally.distance,
+                  tally.worstDistance, tally.beyondTwice, tally.maximum, tally.worstMaximum);
+      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
+      EXPECT_LE(int(tally.failed.size()), tally.Allowed()) << "seeds " << Seeds(tally.failed);
+      EXPECT_EQ(tally.beyondTwice, 0) << "seeds " << Seeds(tally.failed);
+      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
+    }
+  }
+}
+
+// A Training Center file's laps, summed: what the device itself measured.
+struct Laps {
+  int count = 0;
+  double seconds = 0;
+  double metres = 0;
+  double maxKmh = 0;
+};
+
+Laps LapsOf(const QByteArray& file) {
+  Laps laps;
+  const QString text = QString::fromUtf8(file);
+  static const QRegularExpression lap(QStringLiteral("<Lap[ >](.*?)<Track>"),
+                                      QRegularExpression::DotMatchesEverythingOption);
+  static const QRegularExpression seconds(QStringLiteral("<TotalTimeSeconds>([^<]*)<"));
+  static const QRegularExpression metres(QStringLiteral("<DistanceMeters>([^<]*)<"));
+  static const QRegularExpression fastest(QStringLiteral("<MaximumSpeed>([^<]*)<"));
+  for (auto it = lap.globalMatch(text); it.hasNext();) {
+    const QString head = it.next().captured(1);
+    ++laps.count;
+    laps.seconds += seconds.match(head).captured(1).toDouble();
+    laps.metres += metres.match(head).captured(1).toDouble();
+    laps.maxKmh = std::max(laps.maxKmh, fastest.match(head).captured(1).toDouble() * 3.6);
+  }
+  return laps;
+}
+
+// The corpus's Training Center files are held to their laps: the distance
+// within 1 % of theirs, the riding time at most their time and one
+// interval, the maximum (a check that waits: TRAILVEX_SIM_OPEN=maxima) at
+// most their fastest; and their figures agree with each other.
+TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
+  SKIP_WITHOUT_CORPUS();
+  const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", "tcx/Forerunner405-Running_CadenceSensor.tcx",
+                         "tcx/course.tcx", "tcx/gtrnctr-readcp.tcx"};
+  for (const char* path : files) {
+    SCOPED_TRACE(path);
+    QFile source(TestCorpusDir() + QLatin1Char('/') + QLatin1String(path));
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    const QByteArray bytes = source.readAll();
+    const Laps laps = LapsOf(bytes);
+    ASSERT_GT(laps.count, 0);
+    const RideFigures figures = ImportShowAndStore(QFileInfo(QLatin1String(path)).fileName(), bytes);
+    std::printf("%-48s %9.3f km (laps %.3f), riding %s of %s (laps %.0f s), avg %.2f, net %.2f, max %.2f (laps %.2f)\n",
+                path, figures.Distance, laps.metres / 1000, figures.MovingTime.toLatin1().constData(),
+                figures.Duration.toLatin1().constData(), laps.seconds, figures.AvgSpeed, figures.AvgMovingSpeed,
+                figures.MaxSpeed, laps.maxKmh);
+    ExpectRideFiguresAgree(figures);
+    EXPECT_NEAR(figures.Distance * 1000, laps.metres, 0.01 * laps.metres);
+    const int interval = std::max<int>(1, RecordingInfo->Interval);
+    EXPECT_LE(SecondsOf(figures.MovingTime), laps.seconds + interval);
+    if (OpenCheck("maxima") && laps.maxKmh > 0) EXPECT_LE(figures.MaxSpeed, laps.maxKmh * 1.01);
+  }
+}
+
+}  // namespace

@@ -43,13 +43,13 @@ enum class Reader { Gpx, TcxWithSpeeds, TcxWithoutSpeeds, TcxWithoutPositions, H
 struct ReaderKind {
   Reader reader;
   const char* name;
-  bool positions;  // the distance comes from the fixes
+  bool positions;  // the distance comes from the fixes (a TCX's where it has them)
 };
 
 constexpr ReaderKind kReaders[] = {
     {Reader::Gpx, "GPX", true},
-    {Reader::TcxWithSpeeds, "TCX with positions and speeds", false},
-    {Reader::TcxWithoutSpeeds, "TCX without speeds", false},
+    {Reader::TcxWithSpeeds, "TCX with positions and speeds", true},
+    {Reader::TcxWithoutSpeeds, "TCX without speeds", true},
     {Reader::TcxWithoutPositions, "TCX without positions", false},
     {Reader::Hrm, "HRM speed sensor", false},
     {Reader::Tur, "HACtronic TUR", false},
@@ -59,10 +59,9 @@ constexpr ReaderKind kReaders[] = {
 constexpr int kIntervals[] = {1, 2, 5, 10, 20};
 
 // The unit a reader's file counts in: the device's, or 10 m where the file
-// holds whole 10 m; the HRM's distance is its speeds' (tenths of a km/h).
+// holds whole 10 m.
 double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
   if (reader == Reader::Tur) return 10;
-  if (reader == Reader::Hrm) return std::max(ride.device.counterUnit, 0.05 / 3.6 * ride.device.interval);
   return ride.device.counterUnit;
 }
 
@@ -81,7 +80,7 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
     case Reader::TcxWithoutPositions:
       return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false)};
     case Reader::Hrm:
-      return {QStringLiteral("ride.hrm"), counter_files::HrmFile(counter)};
+      return {QStringLiteral("ride.hrm"), counter_files::HrmFile(counter, true)};
     case Reader::Tur:
       return {QStringLiteral("tour.tur"), counter_files::TurFile(counter)};
     case Reader::Cm:

@@ -1,5 +1,6 @@
 #include "model/ridden_steps.h"
 
+#include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr double kNoDistanceKm = 1e-7;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;
+// How far a standing receiver's fix jitters from fix to fix (a watch's
+// ±0.3 m, a phone's metre or two); its drift, 10 to 20 m in half an hour,
+// leaves this circle only every minute or more.
+constexpr double kStandingJitterKm = 0.002;
+// Fixes that keep going one way stood where they move slower than this
+// share of the moving level: a standing receiver's drift, not a rider.
+constexpr double kDriftLevelShare = 0.1;
 
 // A step that made distance: from the last sample that did (or the first
 // sample) to the sample it reached.
@@ -63,6 +71,37 @@ RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
   return around;
 }
 
+// A fix held for a second or two, or a counter that stalled, shows no
+// distance while the rider goes on, and the device makes the missed metres
+// up with the step that ends the stretch or within a few steps after it; a
+// rider who stopped makes nothing up (the steps after a stop are ordinary or
+// slower, starting). So the steps from the one ending the stretch on are
+// summed against the pace: the stretch was ridden once they carry half its
+// missed metres (three quarters for a stretch of 5 s or more, which stands
+// where the data cannot tell a stop from a hold). The last step that made
+// them up; kNotMadeUp for a stop.
+constexpr std::size_t kNotMadeUp = std::numeric_limits<std::size_t>::max();
+// Devices make a held fix up within four steps, a few seconds after it.
+constexpr std::size_t kMakeUpSteps = 4;
+constexpr double kMakeUpSeconds = 8;
+constexpr double kLongStretchSeconds = 5;
+
+std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
+                     double paceKmh) {
+  const Step& stretch = steps[k];
+  const double stood = stretch.span - stretch.last;
+  const double missedKm = paceKmh * stood / 3600.0;
+  const double share = stood >= kLongStretchSeconds ? 0.75 : 0.5;
+  double excessKm = 0;
+  for (std::size_t j = k; j < steps.size() && j <= k + kMakeUpSteps; ++j) {
+    const Step& step = steps[j];
+    if (j > k && (step.to - step.from > 1 || clock[step.to] - clock[stretch.to] > kMakeUpSeconds)) break;
+    excessKm += step.km - paceKmh * step.last / 3600.0;
+    if (excessKm >= share * missedKm) return j;
+  }
+  return kNotMadeUp;
+}
+
 }  // namespace
 
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh) {
@@ -88,14 +127,24 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     from = i;
   }
   for (std::size_t k = 0; k < steps.size(); ++k) {
-    const Step& step = steps[k];
+    Step step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
     double seconds = step.span;
     if (catchUp) {
-      // Ordinary when its distance lies nearer (by ratio) to one interval's
-      // at the pace than to the stretch's; without a pace to go by it rides.
       const RideAround around = RideAroundStep(steps, k);
-      catchUp = around.median <= 0 || step.km * 3600.0 / std::sqrt(step.last * step.span) >= around.median;
+      // Without a pace to go by it rides; else where the missed metres go
+      // decides.
+      const std::size_t madeUp = around.median > 0 ? MadeUpBy(steps, k, clock, around.median) : k;
+      catchUp = around.median <= 0 || madeUp != kNotMadeUp;
+      if (catchUp && madeUp > k) {
+        // The steps that made the metres up ride with the stretch, at the
+        // pace of all of them together.
+        for (std::size_t j = k + 1; j <= madeUp; ++j) step.km += steps[j].km;
+        step.to = steps[madeUp].to;
+        step.span = clock[step.to] - clock[step.from];
+        k = madeUp;
+      }
+      seconds = step.span;
       // A counter whose unit is more than an interval's distance at the pace
       // shows no distance for an interval now and then while the rider goes
       // on: the step rides the stretch where it lies within one unit of the
@@ -125,6 +174,42 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     ridden.MaxKmh = std::max(ridden.MaxKmh, kmh);
   }
   return ridden;
+}
+
+std::vector<double> WithoutStandingWander(const std::vector<double>& clock, const std::vector<double>& km,
+                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
+  const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
+  std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto fixed = [&](std::size_t i) { return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude); };
+  const auto apartKm = [&](std::size_t a, std::size_t b) {
+    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+  };
+  std::vector<char> stood(n, 0);
+  for (std::size_t first = 0; first + 1 < n;) {
+    // The samples after First whose fixes stay within the jitter of its fix.
+    std::size_t end = first + 1;
+    double pathKm = 0, reachKm = 0;
+    while (fixed(first) && end < n && fixed(end) && clock[end] >= clock[end - 1] &&
+           apartKm(first, end) <= kStandingJitterKm) {
+      pathKm += km[end] - km[end - 1];
+      reachKm = std::max(reachKm, apartKm(first, end));
+      ++end;
+    }
+    const double seconds = clock[end - 1] - clock[first];
+    // Back and forth (a path at least twice the farthest reach, over two
+    // steps or more), or a drift.
+    const bool wandered = end - first > 2 ? pathKm >= 2 * reachKm : false;
+    const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
+    if (end > first + 1 && (wandered || drifted))
+      for (std::size_t s = first + 1; s < end; ++s) stood[s] = 1;
+    first = end > first + 1 ? end - 1 : first + 1;
+  }
+  double wanderKm = 0;
+  for (std::size_t s = 1; s < n; ++s) {
+    if (stood[s]) wanderKm += km[s] - km[s - 1];
+    kept[s] = km[s] - wanderKm;
+  }
+  return kept;
 }
 
 double RiddenStepClock::Next(std::optional<double> secondsOfDay) {

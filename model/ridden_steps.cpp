@@ -89,13 +89,14 @@ constexpr double kLongStretchSeconds = 5;
 std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
                      double paceKmh) {
   const Step& stretch = steps[k];
-  const double stood = stretch.span - stretch.last;
-  const double missedKm = paceKmh * stood / 3600.0;
-  const double share = stood >= kLongStretchSeconds ? 0.75 : 0.5;
-  double excessKm = 0;
+  const double share = stretch.span - stretch.last >= kLongStretchSeconds ? 0.75 : 0.5;
+  double missedKm = 0, excessKm = 0;
   for (std::size_t j = k; j < steps.size() && j <= k + kMakeUpSteps; ++j) {
     const Step& step = steps[j];
-    if (j > k && (step.to - step.from > 1 || clock[step.to] - clock[stretch.to] > kMakeUpSeconds)) break;
+    if (j > k && clock[step.to] - clock[stretch.to] > kMakeUpSeconds) break;
+    // A fix held again before the last was made up: both are made up
+    // together.
+    missedKm += paceKmh * (step.span - step.last) / 3600.0;
     excessKm += step.km - paceKmh * step.last / 3600.0;
     if (excessKm >= share * missedKm) return j;
   }
@@ -130,8 +131,9 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     Step step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
     double seconds = step.span;
+    RideAround around;
     if (catchUp) {
-      const RideAround around = RideAroundStep(steps, k);
+      around = RideAroundStep(steps, k);
       // Without a pace to go by it rides; else where the missed metres go
       // decides.
       const std::size_t madeUp = around.median > 0 ? MadeUpBy(steps, k, clock, around.median) : k;
@@ -163,7 +165,10 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       ridden.Kmh[s] = kmh;
       if (catchUp) ridden.Km[s] = km[step.from] + step.km * (clock[s] - clock[step.from]) / step.span;
     }
-    if (kmh >= movingLevelKmh) {
+    // A stretch made up at about the pace of a ride above the level rides,
+    // though its coarse counter or held fix spreads it a little below.
+    const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * around.pace;
+    if (kmh >= movingLevelKmh || madeUpRiding) {
       ridden.MovingSeconds += seconds;
     } else {
       // Too slow to ride: the step held a stop, but its distance was ridden,

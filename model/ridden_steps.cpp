@@ -172,9 +172,14 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       ridden.MovingSeconds += seconds;
     } else {
       // Too slow to ride: the step held a stop, but its distance was ridden,
-      // at the pace of the ride around it; the rest of its time stood.
-      const double pace = RideAroundStep(steps, k).pace;
-      if (pace >= movingLevelKmh && pace > 0) ridden.MovingSeconds += step.km * 3600.0 / pace;
+      // at the pace of the ride around it; the rest of its time stood. A
+      // step within one unit of the pace's distance is a counter's unit
+      // short of it (a slow swim counted in whole metres): it rides.
+      const RideAround slow = RideAroundStep(steps, k);
+      if (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= slow.pace * seconds / 3600.0)
+        ridden.MovingSeconds += seconds;
+      else if (slow.pace >= movingLevelKmh && slow.pace > 0)
+        ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
     }
     ridden.MaxKmh = std::max(ridden.MaxKmh, kmh);
   }

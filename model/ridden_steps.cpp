@@ -210,8 +210,17 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
     // steps or more), or a drift.
     const bool wandered = end - first > 2 ? pathKm >= 2 * reachKm : false;
     const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
-    if (end > first + 1 && (wandered || drifted))
-      for (std::size_t s = first + 1; s < end; ++s) stood[s] = 1;
+    if (end > first + 1 && (wandered || drifted)) {
+      // The steps of braking into the stop and starting out of it at the
+      // moving level or above rode.
+      const auto rides = [&](std::size_t s) {
+        return clock[s] > clock[s - 1] && (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) >= movingLevelKmh;
+      };
+      std::size_t from = first + 1, to = end - 1;
+      while (from <= to && rides(from)) ++from;
+      while (to >= from && rides(to)) --to;
+      for (std::size_t s = from; s <= to; ++s) stood[s] = 1;
+    }
     first = end > first + 1 ? end - 1 : first + 1;
   }
   double wanderKm = 0;

@@ -283,7 +283,9 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
     const RiddenSteps ridden = DecideRiddenSteps(f.series.clock, km, 2);
     // 13 stretches of 300 s ridden, twelve of 30 s stood.
     EXPECT_NEAR(ridden.MovingSeconds, 3900, 12);
-    EXPECT_NEAR(km.back() * 1000, f.metres, 12 * 0.5);
+    // A jitter step at either end of a stop, above the riding level, is
+    // taken for braking or starting: up to 0.85 m each.
+    EXPECT_NEAR(km.back() * 1000, f.metres, 12 * 2 * 0.85);
     for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
   }
   // A walker at 1.5 km/h, below the riding level, going one way: he got

@@ -33,7 +33,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -247,6 +250,116 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
     const int interval = std::max<int>(1, RecordingInfo->Interval);
     EXPECT_LE(SecondsOf(figures.MovingTime), laps.seconds + interval);
     if (OpenCheck("maxima") && laps.maxKmh > 0) EXPECT_LE(figures.MaxSpeed, laps.maxKmh * 1.01);
+  }
+}
+
+// A rider's speed (m/s) over the seconds from the start.
+using SpeedAt = std::function<double(double)>;
+
+// A rider going north from 48.1 N 11.5 E every Interval seconds for Seconds:
+// Shown gives the seconds whose fix a point shows (a held fix an earlier
+// one), Wander how far a standing fix lies off (metres north and east).
+std::vector<SimSample> Track(
+    double seconds, double interval, const SpeedAt& speed, const std::function<double(double)>& shown = {},
+    const std::function<std::pair<double, double>(double)>& wander = {}) {
+  std::vector<double> metres{0};
+  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1) metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
+  const auto at = [&](double t) { return metres[static_cast<std::size_t>(std::lround(std::max(0.0, t) * 10))]; };
+  std::vector<SimSample> track;
+  for (double t = 0; t <= seconds + 1e-9; t += interval) {
+    const double fix = shown ? shown(t) : t;
+    const auto [north, east] = wander ? wander(t) : std::pair{0.0, 0.0};
+    SimSample p;
+    p.seconds = t;
+    p.latitude = 48.1 + (at(fix) + north) / 111120.0;
+    p.longitude = 11.5 + east / (111120.0 * std::cos(48.1 * std::numbers::pi / 180));
+    p.metres = at(t);
+    p.kmh = speed(t) * 3.6;
+    track.push_back(p);
+  }
+  return track;
+}
+
+// The time the rider moved at 2 km/h or more.
+double RidingSeconds(double seconds, const SpeedAt& speed) {
+  double riding = 0;
+  for (double t = 0.05; t < seconds; t += 0.1)
+    if (speed(t) >= 2 / 3.6) riding += 0.1;
+  return riding;
+}
+
+// Braking at 2 m/s² into Count stops of Seconds each, every Every seconds,
+// and starting out of them at 1 m/s², at Cruise m/s between.
+SpeedAt StoppingAt(double cruise, double every, double seconds, int count) {
+  return [=](double t) {
+    for (int k = 1; k <= count; ++k) {
+      const double from = k * every, to = from + seconds;
+      if (t >= from - cruise / 2 && t < from) return std::min(cruise, 2 * (from - t));
+      if (t >= from && t < to) return 0.0;
+      if (t >= to && t < to + cruise) return std::min(cruise, t - to);
+    }
+    return cruise;
+  };
+}
+
+// Held fixes and real stops through the import: a held fix made up a few
+// steps later rides, and its make-up step is no maximum; a stop stands at
+// any sampling, a stalled counter's stretch does not; a standing watch's
+// jitter neither rides nor adds distance.
+TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
+  const auto run = [](double) { return 2.5; };  // 9 km/h
+  const SpeedAt lights = StoppingAt(8, 60, 9, 20);
+  const SpeedAt jitterLights = StoppingAt(8, 300, 30, 12);
+  const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
+  const SpeedAt brisk = [](double t) {
+    if (t >= 597.2 && t < 600) return (600 - t) * 2;
+    if (t >= 600 && t < 620) return 0.0;
+    if (t >= 620 && t < 720) return std::min(12.5, t - 620);
+    return 20 / 3.6;
+  };
+  const struct {
+    const char* name;
+    Reader reader;
+    double interval;
+    std::vector<SimSample> track;
+    double riding;     // seconds
+    double tolerance;  // seconds
+    double maxKmh;
+    double metres;  // ridden
+  } cases[] = {
+      {"GPX, a 1-h run at 9 km/h, every 7th fix repeated and made up three steps later", Reader::Gpx, 1,
+       Track(3600, 1, run, [](double t) { return int(t) % 7 < 3 && t > 0 ? t - 1 : t; }), 3600, 1, 9, 9000},
+      {"GPX, a 1-h run at 9 km/h, every 9th fix held 2 s", Reader::Gpx, 1,
+       Track(3600, 1, run, [](double t) { return int(t) % 9 < 2 && t > 1 ? t - 1 - int(t) % 9 : t; }), 3600, 1, 9,
+       9000},
+      {"GPX, twenty 9-s red lights at 1-s fixes, braking and starting", Reader::Gpx, 1, Track(1400, 1, lights),
+       RidingSeconds(1400, lights), 20, 28.8, 0},
+      {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20,
+       Track(1200, 20, brisk), 1180, 3, 45, 0},
+      {"GPX, twelve 30-s red lights, the watch's fix jittering by 0.3 m", Reader::Gpx, 1,
+       Track(3960, 1, jitterLights, {},
+             [&](double t) {
+               const auto s = static_cast<int>(t);
+               return jitterLights(t) == 0 ? std::pair{0.3 * pattern[s % 8], 0.3 * pattern[(s + 3) % 8]}
+                                           : std::pair{0.0, 0.0};
+             }),
+       RidingSeconds(3960, jitterLights), 13, 28.8, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedRide ride;
+    ride.device.interval = c.interval;
+    ride.samples = c.track;
+    const auto [name, bytes] = WrittenFile(c.reader, ride);
+    const RideFigures figures = ImportShowAndStore(name, bytes);
+    std::printf("%-80s | %9.3f km | avg %6.2f | net %6.2f | max %6.2f | %s of %s\n", c.name, figures.Distance,
+                figures.AvgSpeed, figures.AvgMovingSpeed, figures.MaxSpeed, figures.MovingTime.toLatin1().constData(),
+                figures.Duration.toLatin1().constData());
+    ExpectRideFiguresAgree(figures);
+    EXPECT_NEAR(SecondsOf(figures.MovingTime), c.riding, c.tolerance) << figures.MovingTime.toStdString();
+    EXPECT_NEAR(figures.MaxSpeed, c.maxKmh, 0.03 * c.maxKmh);
+    const double metres = c.metres > 0 ? c.metres : c.track.back().metres;
+    EXPECT_NEAR(figures.Distance * 1000, metres, std::max(10.0, 0.001 * metres));
   }
 }
 

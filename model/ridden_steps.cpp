@@ -45,6 +45,9 @@ struct RideAround {
   // faster one.
   double pace = 0;
   double unitKm = 0;  // the shortest step: the counter's unit where it is coarse
+  // km/h, the pace with step K's own stretch: a counter a unit ahead of the
+  // rider shows the ride around a skipped unit a little faster than it was.
+  double paceWithStretch = 0;
 };
 
 RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
@@ -68,6 +71,7 @@ RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
     seconds += steps[j].span;
   }
   around.pace = km * 3600.0 / seconds;
+  around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
   return around;
 }
 
@@ -147,13 +151,15 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         k = madeUp;
       }
       seconds = step.span;
-      // A counter whose unit is more than an interval's distance at the pace
-      // shows no distance for an interval now and then while the rider goes
-      // on: the step rides the stretch where it lies within one unit of the
-      // stretch's distance at the pace. After a stop, it rode its distance
+      // A counter whose unit is more than an interval's distance at the
+      // pace shows no distance for an interval now and then while the rider
+      // goes on (10-m units at 33 km/h every second: 10, 10, ..., 0, 10):
+      // the step rides the stretch where it lies within one unit of the
+      // stretch's distance at the pace. A standstill of one sample between
+      // ordinary steps, without braking or starting, cannot be told from it
+      // and rides too. After a stop, it rode its distance
       // at the pace, not in the one interval the counter showed it in.
-      const double intervalKm = around.pace * step.last / 3600.0;
-      if (!catchUp && around.unitKm > 1.1 * intervalKm) {
+      if (!catchUp && around.unitKm > around.paceWithStretch * step.last / 3600.0) {
         catchUp = step.km + around.unitKm >= around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {

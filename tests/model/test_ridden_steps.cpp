@@ -74,7 +74,11 @@ TEST(RiddenSteps, TheStepThatEndsAStretchDecidesWhetherItStood) {
     double maxKmh;
   } cases[] = {
       {"never stood", Steady(101, 1, 28.8), 100, 28.8},
-      {"a stop of one sample at 1-s points", Steady(101, 1, 28.8, 50, 51, true), 99, 28.8},
+      // One sample standing between ordinary steps, without braking or
+      // starting, is what a counter whose unit is an interval's distance
+      // shows of a skipped unit: it rides.
+      {"a standstill of one sample at 1-s points", Steady(101, 1, 28.8, 50, 51, true), 100, 28.8},
+      {"a stop of two samples at 1-s points", Steady(101, 1, 28.8, 50, 52, true), 98, 28.8},
       {"a stop of 9 s at 1-s points", Steady(101, 1, 28.8, 50, 59, true), 91, 28.8},
       {"a stop of 60 s at 5-s points", Steady(101, 5, 28.8, 50, 62, true), 440, 28.8},
       {"a counter held for 30 s at 1-s samples", Steady(101, 1, 28.8, 50, 80), 100, 28.8},

@@ -245,7 +245,11 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
     const int held = random.Whole(1, 3), madeUp = random.Whole(1, 4);
     const auto from = static_cast<std::size_t>(random.Uniform(1, double(seconds)));
     const std::size_t lagging = static_cast<std::size_t>(std::lround((madeUp - 1) * interval));
-    if (!movesThrough(from, from + held + lagging)) continue;
+    if (!movesThrough(from, from + held + lagging + 1)) continue;
+    // One hold at a time: the next begins once the last is made up.
+    bool free = true;
+    for (std::size_t s = from; s <= from + held + lagging + 1; ++s) free = free && lag[s] == 0;
+    if (!free) continue;
     for (int u = 1; u <= held; ++u) lag[from + u] = std::max(lag[from + u], u);
     for (std::size_t u = 1; u <= lagging; ++u) lag[from + held + u] = std::max(lag[from + held + u], held);
     ride.events.push_back(Format("fix held at %.0f s for %.0f s, made up %.0f samples later", double(from), held, madeUp));

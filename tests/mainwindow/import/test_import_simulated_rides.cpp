@@ -4,7 +4,8 @@
 // never beyond twice the bound, and agree with each other always.
 //
 // Bounds: riding time within max(0.5 % of the duration, one interval per
-// stop and one more); a counter's or a sensor's distance within 1 % or one
+// stop and one more, and for a counter what its unit hides of braking and
+// starting); a counter's or a sensor's distance within 1 % or one
 // unit of what was ridden, a GPS distance within 1 % of the sum of the
 // steps between the true fixes; the maximum within 15 % of the fastest
 // interval ridden (a check that waits: TRAILVEX_SIM_OPEN=maxima holds it).
@@ -62,9 +63,10 @@ constexpr ReaderKind kReaders[] = {
 constexpr int kIntervals[] = {1, 2, 5, 10, 20};
 
 // The unit a reader's file counts in: the device's, or 10 m where the file
-// holds whole 10 m.
+// holds whole 10 m; none for the HRM's speed sensor.
 double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
   if (reader == Reader::Tur) return 10;
+  if (reader == Reader::Hrm) return 0;
   return ride.device.counterUnit;
 }
 
@@ -168,7 +170,12 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
         ExpectRideFiguresAgree();
 
         const SimTruth& truth = ride.truth;
-        const double ridingBound = std::max(0.005 * truth.duration, interval * (1.0 + truth.stops));
+        // A counter cannot tell where in its last unit before a stop the
+        // rider braked (2 m/s²) nor where in its first after it he started
+        // (1 m/s²): each stop may hide that much beside its interval.
+        const double unit = kind.positions ? 0 : FileUnitMetres(kind.reader, ride);
+        const double hidden = std::sqrt(2 * unit / 2) + std::sqrt(2 * unit / 1);
+        const double ridingBound = std::max(0.005 * truth.duration, (interval + hidden) * (1.0 + truth.stops));
         const double ridden = kind.positions ? truth.chordMetres : truth.metres;
         const double distanceBound =
             kind.positions ? 0.01 * ridden : std::max(0.01 * ridden, FileUnitMetres(kind.reader, ride));

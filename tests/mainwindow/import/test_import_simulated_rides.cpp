@@ -336,9 +336,13 @@ TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
   } cases[] = {
       {"GPX, a 1-h run at 9 km/h, every 7th fix repeated and made up three steps later", Reader::Gpx, 1,
        Track(3600, 1, run, [](double t) { return int(t) % 7 < 3 && t > 0 ? t - 1 : t; }), 3600, 1, 9, 9000},
-      {"GPX, a 1-h run at 9 km/h, every 9th fix held 2 s", Reader::Gpx, 1,
-       Track(3600, 1, run, [](double t) { return int(t) % 9 < 2 && t > 1 ? t - 1 - int(t) % 9 : t; }), 3600, 1, 9,
-       9000},
+      {"GPX, a 1-h run at 9 km/h, every 9th fix held 2 s and made up two steps later", Reader::Gpx, 1,
+       Track(3600, 1, run,
+             [](double t) {
+               const int k = int(t) % 9;
+               return t < 9 || k > 3 ? t : k < 2 ? t - 1 - k : t - 2;
+             }),
+       3600, 1, 9, 9000},
       {"GPX, twenty 9-s red lights at 1-s fixes, braking and starting", Reader::Gpx, 1, Track(1400, 1, lights),
        RidingSeconds(1400, lights), 20, 28.8, 0},
       {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20,

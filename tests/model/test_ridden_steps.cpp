@@ -8,6 +8,7 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/empty_import_test.h"
+#include "support/rider_speeds.h"
 
 #include <cmath>
 #include <functional>
@@ -163,28 +164,6 @@ Series Sampled(double seconds, double interval, const std::function<double(doubl
     s.km.push_back(at(shown(t)) / 1000);
   }
   return s;
-}
-
-// The time the rider moved at 2 km/h or more.
-double RidingSeconds(double seconds, const std::function<double(double)>& speed) {
-  double riding = 0;
-  for (double t = 0.05; t < seconds; t += 0.1)
-    if (speed(t) >= 2 / 3.6) riding += 0.1;
-  return riding;
-}
-
-// A speed that brakes at 2 m/s² into each stop and starts at 1 m/s² out of
-// it: Stops of Seconds each, every Every seconds from Every on.
-std::function<double(double)> StoppingAt(double cruise, double every, double seconds, double count) {
-  return [=](double t) {
-    for (int k = 1; k <= count; ++k) {
-      const double from = k * every, to = from + seconds;
-      if (t >= from - cruise / 2 && t < from) return std::min(cruise, 2 * (from - t));
-      if (t >= from && t < to) return 0.0;
-      if (t >= to && t < to + cruise) return std::min(cruise, t - to);
-    }
-    return cruise;
-  };
 }
 
 // Where the missed metres go decides: after a held fix the next steps carry

@@ -24,6 +24,7 @@
 #include "support/corpus.h"
 #include "support/ride_figures.h"
 #include "support/ride_simulator.h"
+#include "support/rider_speeds.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -260,14 +261,11 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
   }
 }
 
-// A rider's speed (m/s) over the seconds from the start.
-using SpeedAt = std::function<double(double)>;
-
 // A rider going north from 48.1 N 11.5 E every Interval seconds for Seconds:
 // Shown gives the seconds whose fix a point shows (a held fix an earlier
 // one), Wander how far a standing fix lies off (metres north and east).
 std::vector<SimSample> Track(
-    double seconds, double interval, const SpeedAt& speed, const std::function<double(double)>& shown = {},
+    double seconds, double interval, const RiderSpeed& speed, const std::function<double(double)>& shown = {},
     const std::function<std::pair<double, double>(double)>& wander = {}) {
   std::vector<double> metres{0};
   for (double t = 0.1; t <= seconds + 1e-9; t += 0.1) metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
@@ -287,38 +285,16 @@ std::vector<SimSample> Track(
   return track;
 }
 
-// The time the rider moved at 2 km/h or more.
-double RidingSeconds(double seconds, const SpeedAt& speed) {
-  double riding = 0;
-  for (double t = 0.05; t < seconds; t += 0.1)
-    if (speed(t) >= 2 / 3.6) riding += 0.1;
-  return riding;
-}
-
-// Braking at 2 m/s² into Count stops of Seconds each, every Every seconds,
-// and starting out of them at 1 m/s², at Cruise m/s between.
-SpeedAt StoppingAt(double cruise, double every, double seconds, int count) {
-  return [=](double t) {
-    for (int k = 1; k <= count; ++k) {
-      const double from = k * every, to = from + seconds;
-      if (t >= from - cruise / 2 && t < from) return std::min(cruise, 2 * (from - t));
-      if (t >= from && t < to) return 0.0;
-      if (t >= to && t < to + cruise) return std::min(cruise, t - to);
-    }
-    return cruise;
-  };
-}
-
 // Held fixes and real stops through the import: a held fix made up a few
 // steps later rides, and its make-up step is no maximum; a stop stands at
 // any sampling, a stalled counter's stretch does not; a standing watch's
 // jitter neither rides nor adds distance.
 TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
   const auto run = [](double) { return 2.5; };  // 9 km/h
-  const SpeedAt lights = StoppingAt(8, 60, 9, 20);
-  const SpeedAt jitterLights = StoppingAt(8, 300, 30, 12);
+  const RiderSpeed lights = StoppingAt(8, 60, 9, 20);
+  const RiderSpeed jitterLights = StoppingAt(8, 300, 30, 12);
   const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
-  const SpeedAt brisk = [](double t) {
+  const RiderSpeed brisk = [](double t) {
     if (t >= 597.2 && t < 600) return (600 - t) * 2;
     if (t >= 600 && t < 620) return 0.0;
     if (t >= 620 && t < 720) return std::min(12.5, t - 620);

@@ -159,7 +159,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // ordinary steps, without braking or starting, cannot be told from it
       // and rides too. After a stop, it rode its distance
       // at the pace, not in the one interval the counter showed it in.
-      if (!catchUp && around.unitKm > around.paceWithStretch * step.last / 3600.0) {
+      // Below 5 s the skipped unit's own stretch counts in the pace (a
+      // counter a unit ahead of the rider shows the ride a little faster);
+      // a longer stretch stands unless the unit clearly exceeds an
+      // interval's distance.
+      const double unitPaceKmh =
+          step.span - step.last < kLongStretchSeconds ? around.paceWithStretch : 1.1 * around.pace;
+      if (!catchUp && around.unitKm > unitPaceKmh * step.last / 3600.0) {
         catchUp = step.km + around.unitKm >= around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
@@ -212,11 +218,12 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
       ++end;
     }
     const double seconds = clock[end - 1] - clock[first];
-    // Back and forth (a path at least twice the farthest reach, over two
-    // steps or more), or a drift.
-    const bool wandered = end - first > 2 ? pathKm >= 2 * reachKm : false;
+    // Back and forth (a path at least twice the farthest reach), or a
+    // drift, over two steps or more.
+    const bool wandered = pathKm >= 2 * reachKm;
     const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
-    if (end > first + 1 && (wandered || drifted)) {
+    // One step alone (a pause the device left out) is no wander.
+    if (end - first > 2 && (wandered || drifted)) {
       // The steps of braking into the stop and starting out of it at the
       // moving level or above rode.
       const auto rides = [&](std::size_t s) {

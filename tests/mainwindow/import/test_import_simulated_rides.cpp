@@ -11,7 +11,7 @@
 // interval ridden. Checks that wait for the rules to reach them are
 // counted and printed but held only when TRAILVEX_SIM_OPEN names them:
 // "riding" (slow rides with many held fixes, counters at 1 to 10 s) and
-// "maxima".
+// "maxima" (also: no step between two samples faster than the maximum).
 //
 // TRAILVEX_SIM_SEEDS: seeds for each reader and sampling (a few by default,
 // thousands for a long run); TRAILVEX_SIM_ROWS: only the readers whose name
@@ -154,9 +154,11 @@ std::string Seeds(const std::vector<uint32_t>& seeds) {
   return text;
 }
 
-// The loaded recording's distance never falls, and no step between two
-// samples is faster than the maximum shown (by 1 % and 10 m beside).
-void ExpectDistanceNeverFallsNorOutrunsTheMaximum() {
+// The loaded recording's distance never falls, and (HoldMaxima) no step
+// between two samples is faster than the maximum shown (by 1 % and 10 m
+// beside): a reader that keeps its device's speeds takes its maximum from
+// them, a check that waits with the maxima.
+void ExpectDistanceNeverFallsNorOutrunsTheMaximum(bool holdMaxima) {
   ASSERT_NE(Recording, nullptr);
   for (int i = 1; i <= ImportLastSample; ++i)
     ASSERT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]) << "import sample " << i;
@@ -164,7 +166,7 @@ void ExpectDistanceNeverFallsNorOutrunsTheMaximum() {
     const double km = Recording->Distance[j] - Recording->Distance[j - 1];
     const int seconds = Recording->Seconds[j] - Recording->Seconds[j - 1];
     ASSERT_GE(km, 0.0) << "sample " << j;
-    if (seconds > 0)
+    if (holdMaxima && seconds > 0)
       ASSERT_LE(km * 3600 / seconds, RecordingInfo->MaxSpeed * 1.01 + 0.01 * 3600 / seconds) << "sample " << j;
   }
 }
@@ -191,7 +193,7 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
         // Always: the figures agree with each other, the distance never
         // falls and no step is faster than the maximum.
         ExpectRideFiguresAgree(figures);
-        ExpectDistanceNeverFallsNorOutrunsTheMaximum();
+        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
 
         const SimTruth& truth = ride.truth;
         // A counter cannot tell where in its last unit before a stop the

@@ -766,6 +766,13 @@ void GpsReaderFrame::DecideStops(int last) {
     seconds[k] = clock.Next(stamped ? stamp : first);
     km[k] = b.Distance[k];
   }
+  // What a standing receiver's fix wandered is no distance.
+  std::vector<RiddenFix> fixes(n, {std::nan(""), std::nan("")});
+  for (size_t k = 0; k < n; ++k)
+    if (Points->Latitude[k] != 0 || Points->Longitude[k] != 0) fixes[k] = {Points->Latitude[k], Points->Longitude[k]};
+  const double measuredKm = km[n - 1];
+  km = WithoutStandingWander(seconds, km, fixes, Options.NetTimeLevel);
+  Total -= measuredKm - km[n - 1];
   const RiddenSteps ridden = DecideRiddenSteps(seconds, km, Options.NetTimeLevel);
   MovingSeconds = ridden.MovingSeconds;
   double top = 0;

@@ -1,5 +1,6 @@
 #include "model/ridden_steps.h"
 
+#include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
@@ -15,6 +16,13 @@ namespace {
 constexpr double kNoDistanceKm = 1e-7;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;
+// How far a standing receiver's fix jitters from fix to fix (a watch's
+// ±0.3 m, a phone's metre or two); its drift, 10 to 20 m in half an hour,
+// leaves this circle only every minute or more.
+constexpr double kStandingJitterKm = 0.002;
+// Fixes that keep going one way stood where they move slower than this
+// share of the moving level: a standing receiver's drift, not a rider.
+constexpr double kDriftLevelShare = 0.1;
 
 // A step that made distance: from the last sample that did (or the first
 // sample) to the sample it reached.
@@ -37,6 +45,9 @@ struct RideAround {
   // faster one.
   double pace = 0;
   double unitKm = 0;  // the shortest step: the counter's unit where it is coarse
+  // km/h, the pace with step K's own stretch: a counter a unit ahead of the
+  // rider shows the ride around a skipped unit a little faster than it was.
+  double paceWithStretch = 0;
 };
 
 RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
@@ -60,7 +71,40 @@ RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
     seconds += steps[j].span;
   }
   around.pace = km * 3600.0 / seconds;
+  around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
   return around;
+}
+
+// A fix held for a second or two, or a counter that stalled, shows no
+// distance while the rider goes on, and the device makes the missed metres
+// up with the step that ends the stretch or within a few steps after it; a
+// rider who stopped makes nothing up (the steps after a stop are ordinary or
+// slower, starting). So the steps from the one ending the stretch on are
+// summed against the pace: the stretch was ridden once they carry half its
+// missed metres (three quarters for a stretch of 5 s or more, which stands
+// where the data cannot tell a stop from a hold). The last step that made
+// them up; kNotMadeUp for a stop.
+constexpr std::size_t kNotMadeUp = std::numeric_limits<std::size_t>::max();
+// Devices make a held fix up within four steps, a few seconds after it.
+constexpr std::size_t kMakeUpSteps = 4;
+constexpr double kMakeUpSeconds = 8;
+constexpr double kLongStretchSeconds = 5;
+
+std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
+                     double paceKmh) {
+  const Step& stretch = steps[k];
+  const double share = stretch.span - stretch.last >= kLongStretchSeconds ? 0.75 : 0.5;
+  double missedKm = 0, excessKm = 0;
+  for (std::size_t j = k; j < steps.size() && j <= k + kMakeUpSteps; ++j) {
+    const Step& step = steps[j];
+    if (j > k && clock[step.to] - clock[stretch.to] > kMakeUpSeconds) break;
+    // A fix held again before the last was made up: both are made up
+    // together.
+    missedKm += paceKmh * (step.span - step.last) / 3600.0;
+    excessKm += step.km - paceKmh * step.last / 3600.0;
+    if (excessKm >= share * missedKm) return j;
+  }
+  return kNotMadeUp;
 }
 
 }  // namespace
@@ -88,21 +132,40 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     from = i;
   }
   for (std::size_t k = 0; k < steps.size(); ++k) {
-    const Step& step = steps[k];
+    Step step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
     double seconds = step.span;
+    RideAround around;
     if (catchUp) {
-      // Ordinary when its distance lies nearer (by ratio) to one interval's
-      // at the pace than to the stretch's; without a pace to go by it rides.
-      const RideAround around = RideAroundStep(steps, k);
-      catchUp = around.median <= 0 || step.km * 3600.0 / std::sqrt(step.last * step.span) >= around.median;
-      // A counter whose unit is more than an interval's distance at the pace
-      // shows no distance for an interval now and then while the rider goes
-      // on: the step rides the stretch where it lies within one unit of the
-      // stretch's distance at the pace. After a stop, it rode its distance
+      around = RideAroundStep(steps, k);
+      // Without a pace to go by it rides; else where the missed metres go
+      // decides.
+      const std::size_t madeUp = around.median > 0 ? MadeUpBy(steps, k, clock, around.median) : k;
+      catchUp = around.median <= 0 || madeUp != kNotMadeUp;
+      if (catchUp && madeUp > k) {
+        // The steps that made the metres up ride with the stretch, at the
+        // pace of all of them together.
+        for (std::size_t j = k + 1; j <= madeUp; ++j) step.km += steps[j].km;
+        step.to = steps[madeUp].to;
+        step.span = clock[step.to] - clock[step.from];
+        k = madeUp;
+      }
+      seconds = step.span;
+      // A counter whose unit is more than an interval's distance at the
+      // pace shows no distance for an interval now and then while the rider
+      // goes on (10-m units at 33 km/h every second: 10, 10, ..., 0, 10):
+      // the step rides the stretch where it lies within one unit of the
+      // stretch's distance at the pace. A standstill of one sample between
+      // ordinary steps, without braking or starting, cannot be told from it
+      // and rides too. After a stop, it rode its distance
       // at the pace, not in the one interval the counter showed it in.
-      const double intervalKm = around.pace * step.last / 3600.0;
-      if (!catchUp && around.unitKm > 1.1 * intervalKm) {
+      // Below 5 s the skipped unit's own stretch counts in the pace (a
+      // counter a unit ahead of the rider shows the ride a little faster);
+      // a longer stretch stands unless the unit clearly exceeds an
+      // interval's distance.
+      const double unitPaceKmh =
+          step.span - step.last < kLongStretchSeconds ? around.paceWithStretch : 1.1 * around.pace;
+      if (!catchUp && around.unitKm > unitPaceKmh * step.last / 3600.0) {
         catchUp = step.km + around.unitKm >= around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
@@ -114,17 +177,71 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       ridden.Kmh[s] = kmh;
       if (catchUp) ridden.Km[s] = km[step.from] + step.km * (clock[s] - clock[step.from]) / step.span;
     }
-    if (kmh >= movingLevelKmh) {
+    // A stretch made up at about the pace of a ride above the level rides,
+    // though its coarse counter or held fix spreads it a little below.
+    const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * around.pace;
+    if (kmh >= movingLevelKmh || madeUpRiding) {
       ridden.MovingSeconds += seconds;
     } else {
       // Too slow to ride: the step held a stop, but its distance was ridden,
-      // at the pace of the ride around it; the rest of its time stood.
-      const double pace = RideAroundStep(steps, k).pace;
-      if (pace >= movingLevelKmh && pace > 0) ridden.MovingSeconds += step.km * 3600.0 / pace;
+      // at the pace of the ride around it; the rest of its time stood. A
+      // step within one unit of the pace's distance is a counter's unit
+      // short of it (a slow swim counted in whole metres): it rides.
+      const RideAround slow = RideAroundStep(steps, k);
+      if (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= slow.pace * seconds / 3600.0)
+        ridden.MovingSeconds += seconds;
+      else if (slow.pace >= movingLevelKmh && slow.pace > 0)
+        ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
     }
     ridden.MaxKmh = std::max(ridden.MaxKmh, kmh);
   }
   return ridden;
+}
+
+std::vector<double> WithoutStandingWander(const std::vector<double>& clock, const std::vector<double>& km,
+                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
+  const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
+  std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto fixed = [&](std::size_t i) { return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude); };
+  const auto apartKm = [&](std::size_t a, std::size_t b) {
+    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+  };
+  std::vector<char> stood(n, 0);
+  for (std::size_t first = 0; first + 1 < n;) {
+    // The samples after First whose fixes stay within the jitter of its fix.
+    std::size_t end = first + 1;
+    double pathKm = 0, reachKm = 0;
+    while (fixed(first) && end < n && fixed(end) && clock[end] >= clock[end - 1] &&
+           apartKm(first, end) <= kStandingJitterKm) {
+      pathKm += km[end] - km[end - 1];
+      reachKm = std::max(reachKm, apartKm(first, end));
+      ++end;
+    }
+    const double seconds = clock[end - 1] - clock[first];
+    // Back and forth (a path at least twice the farthest reach), or a
+    // drift, over two steps or more.
+    const bool wandered = pathKm >= 2 * reachKm;
+    const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
+    // One step alone (a pause the device left out) is no wander.
+    if (end - first > 2 && (wandered || drifted)) {
+      // The steps of braking into the stop and starting out of it at the
+      // moving level or above rode.
+      const auto rides = [&](std::size_t s) {
+        return clock[s] > clock[s - 1] && (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) >= movingLevelKmh;
+      };
+      std::size_t from = first + 1, to = end - 1;
+      while (from <= to && rides(from)) ++from;
+      while (to >= from && rides(to)) --to;
+      for (std::size_t s = from; s <= to; ++s) stood[s] = 1;
+    }
+    first = end > first + 1 ? end - 1 : first + 1;
+  }
+  double wanderKm = 0;
+  for (std::size_t s = 1; s < n; ++s) {
+    if (stood[s]) wanderKm += km[s] - km[s - 1];
+    kept[s] = km[s] - wanderKm;
+  }
+  return kept;
 }
 
 double RiddenStepClock::Next(std::optional<double> secondsOfDay) {

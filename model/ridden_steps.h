@@ -3,15 +3,20 @@
 // reader takes it (the GPS readers' frame and the distance counters alike),
 // so that one ride's riding time follows one rule whatever wrote it.
 //
-// A stretch without distance is decided by the step that ends it. An
-// ordinary step (about one interval's distance at the pace of the ride
-// around it) ends a stop, however short the stop was: the stretch stood and
-// only the step's own interval rode. A step that covers the whole stretch at
-// that pace ends data that were lost or coarse (a held fix, points without a
-// position, a counter that stalled or counts in coarse units, a walk whose
-// position registers only every few seconds): the stretch was ridden, at the
-// step's distance over the stretch's time. So no step is faster than the ride
-// around it, and the riding time leaves out exactly the stops.
+// A stretch without distance is decided by where its missed metres go. A
+// fix held for a second or two, points without a position, a counter that
+// stalled or counts in coarse units, a walk whose position registers only
+// every few seconds: the rider went on, and the step that ends the stretch,
+// or the few after it, make the metres up at the pace of the ride around
+// it. The stretch was ridden, the steps that made it up ride with it at
+// their joint pace. After a real stop nothing is made up (the steps after it
+// are ordinary, or slower while starting): the stretch stood and only the
+// ending step's own interval rode, however short the stop. Where the data
+// cannot tell them apart, a stretch shorter than 5 s rides once half its
+// missed metres are made up, a longer one only with three quarters of them:
+// a stop that covers a whole interval and 5 s stands at any sampling. So no
+// step is faster than the ride around it, and the riding time leaves out
+// exactly the stops.
 
 #include <cstdint>
 #include <optional>
@@ -37,6 +42,24 @@ struct RiddenSteps {
 // sample, never falling. A step slower than MovingLevelKmh stood but for its
 // distance at the pace around it, so the net average never passes that pace.
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
+
+// A sample's fix, degrees; NaN where the sample has none.
+struct RiddenFix {
+  double latitude;
+  double longitude;
+};
+
+// Km (the distance at each sample, measured between the fixes) without what
+// a standing device's fix wandered. Fixes that stay within 2 m of one
+// another's first (a watch jitters by ±0.3 m, a standing receiver drifts 10
+// to 20 m in half an hour, leaving such a circle only every minute or
+// more) got nowhere when they went back and forth (a path at least twice
+// their farthest reach, over two steps or more) or drifted slower than a
+// tenth of MovingLevelKmh: they stood and add no distance. Fixes that keep
+// going one way got somewhere and keep their distance, however slow. A
+// wander of several metres from fix to fix is left to the steps' speeds.
+std::vector<double> WithoutStandingWander(const std::vector<double>& clock, const std::vector<double>& km,
+                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 
 // The clock of consecutive samples for DecideRiddenSteps, from their times
 // of day: a day added where the clock falls back by more than an hour, a

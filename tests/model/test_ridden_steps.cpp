@@ -3,12 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include "model/geo_utils.h"
 #include "model/ridden_steps.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/empty_import_test.h"
+#include "support/rider_speeds.h"
 
 #include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -71,7 +75,11 @@ TEST(RiddenSteps, TheStepThatEndsAStretchDecidesWhetherItStood) {
     double maxKmh;
   } cases[] = {
       {"never stood", Steady(101, 1, 28.8), 100, 28.8},
-      {"a stop of one sample at 1-s points", Steady(101, 1, 28.8, 50, 51, true), 99, 28.8},
+      // One sample standing between ordinary steps, without braking or
+      // starting, is what a counter whose unit is an interval's distance
+      // shows of a skipped unit: it rides.
+      {"a standstill of one sample at 1-s points", Steady(101, 1, 28.8, 50, 51, true), 100, 28.8},
+      {"a stop of two samples at 1-s points", Steady(101, 1, 28.8, 50, 52, true), 98, 28.8},
       {"a stop of 9 s at 1-s points", Steady(101, 1, 28.8, 50, 59, true), 91, 28.8},
       {"a stop of 60 s at 5-s points", Steady(101, 5, 28.8, 50, 62, true), 440, 28.8},
       {"a counter held for 30 s at 1-s samples", Steady(101, 1, 28.8, 50, 80), 100, 28.8},
@@ -138,6 +146,136 @@ TEST(RiddenSteps, ACounterThatCannotShowAnIntervalsDistanceRidesBetweenItsStops)
       for (size_t i = 1; i < steps.Km.size(); ++i) EXPECT_GE(steps.Km[i], steps.Km[i - 1]);
     }
   }
+}
+
+// A ride sampled every Interval seconds from a rider's speed (m/s) over
+// time; Shown gives the seconds whose distance a sample shows (a held or
+// lagging fix shows an earlier one).
+Series Sampled(double seconds, double interval, const std::function<double(double)>& speed,
+               const std::function<double(double)>& shown = [](double t) { return t; }) {
+  // The rider's distance every tenth of a second.
+  std::vector<double> metres{0};
+  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1)
+    metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
+  const auto at = [&](double t) { return metres[static_cast<std::size_t>(std::lround(std::max(0.0, t) * 10))]; };
+  Series s;
+  for (double t = 0; t <= seconds + 1e-9; t += interval) {
+    s.clock.push_back(t);
+    s.km.push_back(at(shown(t)) / 1000);
+  }
+  return s;
+}
+
+// Where the missed metres go decides: after a held fix the next steps carry
+// them, after a stop they do not.
+TEST(RiddenSteps, AHoldIsMadeUpAndAStopIsNot) {
+  const auto run = [](double) { return 2.5; };  // 9 km/h
+  const struct {
+    const char* name;
+    Series series;
+    double moving;  // seconds
+    double tolerance;
+    double maxKmh;
+  } cases[] = {
+      // A watch that repeats every 7th fix and makes it up three steps
+      // later; one that holds every 9th fix for 2 s.
+      {"a run, every 7th fix held 1 s, made up three steps later",
+       Sampled(3600, 1, run, [](double t) { return int(t) % 7 < 3 && t > 0 ? t - 1 : t; }), 3600, 1, 9},
+      {"a run, every 9th fix held 2 s, made up at once",
+       Sampled(3600, 1, run, [](double t) { return int(t) % 9 < 2 && t > 1 ? t - 1 - int(t) % 9 : t; }), 3600, 1, 9},
+      // Twenty 9-s red lights at 1-s samples, braking and starting: 3:00
+      // stood.
+      {"twenty 9-s lights at 1-s samples", Sampled(1400, 1, StoppingAt(8, 60, 9, 20)),
+       RidingSeconds(1400, StoppingAt(8, 60, 9, 20)), 20, 28.8},
+      // 20 km/h at 20-s samples, a 20-s stop, then a brisk start (1 m/s²)
+      // into a descent at 45 km/h.
+      {"a 20-s stop at 20-s samples, a brisk start into a descent",
+       Sampled(1200, 20,
+               [](double t) {
+                 if (t >= 597.2 && t < 600) return (600 - t) * 2;
+                 if (t >= 600 && t < 620) return 0.0;
+                 if (t >= 620 && t < 720) return std::min(12.5, t - 620);
+                 return 20 / 3.6;
+               }),
+       1180, 3, 45},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RiddenSteps ridden = DecideRiddenSteps(c.series.clock, c.series.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, c.moving, c.tolerance);
+    EXPECT_NEAR(ridden.MaxKmh, c.maxKmh, 0.02 * c.maxKmh);
+    for (size_t i = 1; i < ridden.Km.size(); ++i) EXPECT_GE(ridden.Km[i], ridden.Km[i - 1]);
+    EXPECT_NEAR(ridden.Km.back(), c.series.km.back(), 1e-9);
+    const double net = ridden.Km.back() * 3600 / ridden.MovingSeconds;
+    EXPECT_LE(ridden.Km.back() * 3600 / c.series.clock.back(), net + 1e-9);
+    EXPECT_LE(net, ridden.MaxKmh + 1e-6);
+  }
+}
+
+// Fixes of a ride north at 28.8 km/h every second with a 30-s stop every
+// 5 minutes, the standing fix wandering by Wander; the distance measured
+// between the fixes as a GPS reader measures it.
+struct FixSeries {
+  Series series;
+  std::vector<RiddenFix> fixes;
+  double metres = 0;  // ridden
+};
+FixSeries RideWithStandingFixes(const std::function<std::pair<double, double>(int)>& wander, double kmh = 28.8,
+                                int stops = 12) {
+  FixSeries f;
+  double metres = 0, clock = 0, km = 0;
+  const auto push = [&](double north, double east) {
+    const RiddenFix fix{48.1 + north / 111120.0, 11.5 + east / (111120.0 * std::cos(48.1 * std::numbers::pi / 180))};
+    if (!f.fixes.empty()) km += GreatCircleKm(f.fixes.back().latitude, fix.latitude, f.fixes.back().longitude, fix.longitude);
+    f.fixes.push_back(fix);
+    f.series.clock.push_back(clock);
+    f.series.km.push_back(km);
+  };
+  push(0, 0);
+  for (int k = 1; k <= 300 * (stops + 1); ++k) {
+    clock += 1;
+    metres += kmh / 3.6;
+    push(metres, 0);
+    if (k % 300 == 0 && k < 300 * (stops + 1)) {
+      for (int s = 1; s <= 30; ++s) {
+        clock += 1;
+        const auto [north, east] = wander(s);
+        push(metres + north, east);
+      }
+    }
+  }
+  f.metres = metres;
+  return f;
+}
+
+// A standing receiver's wander is no riding and no distance; a slow rider
+// who gets somewhere keeps what he rode.
+TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
+  const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
+  const struct {
+    const char* name;
+    std::function<std::pair<double, double>(int)> wander;
+  } cases[] = {
+      {"jitter of 0.3 m", [&](int s) { return std::pair{0.3 * pattern[s % 8], 0.3 * pattern[(s + 3) % 8]}; }},
+      {"a drift of 1 cm a second", [](int s) { return std::pair{0.01 * s, 0.005 * s}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FixSeries f = RideWithStandingFixes(c.wander);
+    const std::vector<double> km = WithoutStandingWander(f.series.clock, f.series.km, f.fixes, 2);
+    const RiddenSteps ridden = DecideRiddenSteps(f.series.clock, km, 2);
+    // 13 stretches of 300 s ridden, twelve of 30 s stood.
+    EXPECT_NEAR(ridden.MovingSeconds, 3900, 12);
+    // A jitter step at either end of a stop, above the riding level, is
+    // taken for braking or starting: up to 0.85 m each.
+    EXPECT_NEAR(km.back() * 1000, f.metres, 12 * 2 * 0.85);
+    for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
+  }
+  // A walker at 1.5 km/h, below the riding level, going one way: he got
+  // somewhere, his distance stays.
+  const FixSeries slow = RideWithStandingFixes([](int) { return std::pair{0.0, 0.0}; }, 1.5, 0);
+  const std::vector<double> km = WithoutStandingWander(slow.series.clock, slow.series.km, slow.fixes, 2);
+  EXPECT_NEAR(km.back(), slow.series.km.back(), 1e-9);
 }
 
 TEST(RiddenSteps, ARepeatedStampsDistanceTakesNoTime) {

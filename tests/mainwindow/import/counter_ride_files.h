@@ -175,8 +175,9 @@ inline QByteArray RecordTableFile(const std::vector<CounterSample>& samples) {
 
 // Heart rate, speed, cadence and altitude a sample; the speed (tenths of a
 // km/h) is that of the counter's step that reached the sample, as the device
-// measured it, 0 at the start. The header's interval is the first step's.
-inline QByteArray HrmFile(const std::vector<CounterSample>& samples) {
+// measured it, 0 at the start, or (SensorSpeeds) the samples' own speeds, as
+// a speed sensor reads them. The header's interval is the first step's.
+inline QByteArray HrmFile(const std::vector<CounterSample>& samples, bool sensorSpeeds = false) {
   const int interval = samples.size() > 1 ? samples[1].seconds - samples[0].seconds : 1;
   const int length = samples.empty() ? 0 : samples.back().seconds - samples.front().seconds;
   QString text = QStringLiteral(
@@ -184,7 +185,8 @@ inline QByteArray HrmFile(const std::vector<CounterSample>& samples) {
                      "StartTime=10:00:00.0\r\nLength=%1.0\r\nInterval=%2\r\n\r\n[HRData]\r\n")
                      .arg(QTime(0, 0).addSecs(length).toString(QStringLiteral("hh:mm:ss")), QString::number(interval));
   for (size_t i = 0; i < samples.size(); ++i) {
-    const double kmh = i > 0 ? (samples[i].km - samples[i - 1].km) * 3600 / interval : 0.0;
+    const double stepKmh = i > 0 ? (samples[i].km - samples[i - 1].km) * 3600 / interval : 0.0;
+    const double kmh = sensorSpeeds ? samples[i].kmh : stepKmh;
     text += QStringLiteral("130\t%1\t85\t%2\r\n").arg(QString::number(std::lround(kmh * 10)), samples[i].height);
   }
   return text.toLatin1();

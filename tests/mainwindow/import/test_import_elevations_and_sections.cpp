@@ -524,7 +524,7 @@ TEST_F(ImportElevationsAndSectionsTest, ADeviceLogsHeightOffTheEarthOrUnreadable
       {"HACtronic", "tour.tur", ImportKind::HacTronic, TurFile, "60000", "-1200", "64000"},
       {"Suunto SDF", "log.sdf", ImportKind::SuuntoSdf, SdfFile, "99999", "hoch", "-20000"},
       {"Suunto STE", "log.ste", ImportKind::SuuntoSte, SteFile, "99999", "hoch", "-20000"},
-      {"Polar HRM", "ride.hrm", ImportKind::PolarHrm, HrmFile, "99999", "hoch", "-20000"},
+      {"Polar HRM", "ride.hrm", ImportKind::PolarHrm, [](const Ride& ride) { return HrmFile(ride); }, "99999", "hoch", "-20000"},
       {"iBike", "ibike.csv", ImportKind::IBikeCsv, [](const Ride& ride) { return IBikeFile(ride, kStepSeconds, kKmh); },
        "99999", "hoch", "-20000"},
       {"column text", "export.txt", ImportKind::ColumnText2, ColumnTextFile, "99999", "hoch", "-20000"},

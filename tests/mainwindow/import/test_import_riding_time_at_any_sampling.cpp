@@ -13,12 +13,14 @@
 
 #include "analysis/zones/stops_sheet.h"
 #include "counter_ride_files.h"
+#include "gps_ride_files.h"
 #include "formats/memory_image.h"
 #include "mainwindow/frame/program_windows.h"
 #include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "ride_figures_check.h"
+#include "ride_import_test.h"
 #include "support/corpus.h"
 #include "support/ride_figures.h"
 
@@ -156,108 +158,12 @@ std::vector<Point> Ride(const RideCase& c) {
   return points;
 }
 
-QString Stamp(double seconds, double interval) {
-  const int whole = static_cast<int>(std::floor(seconds + 1e-9));
-  QString text = QStringLiteral("2026-06-14T%1:%2:%3")
-                     .arg(7 + whole / 3600, 2, 10, QLatin1Char('0'))
-                     .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
-                     .arg(whole % 60, 2, 10, QLatin1Char('0'));
-  // Devices that record several times a second write milliseconds.
-  if (interval < 1) text += QStringLiteral(".%1").arg(std::lround((seconds - whole) * 1000), 3, 10, QLatin1Char('0'));
-  return text + QLatin1Char('Z');
-}
-QString Degrees(double value, int decimals) { return QString::number(value, 'f', decimals); }
+using gps_files::GpxFile;
+using gps_files::Pcx5File;
+using gps_files::TcxFile;
 
-QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals) {
-  QString track;
-  for (const Point& p : points)
-    track += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">\n<ele>420</ele>\n<time>%3</time>\n</trkpt>\n")
-                 .arg(Degrees(p.latitude, decimals), Degrees(p.longitude, decimals), Stamp(p.seconds, interval));
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-         "<trk>\n<name>Stadtrunde</name>\n<trkseg>\n" +
-         track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
-}
-
-// Positions only where the points have them (and the file has any).
-QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true) {
-  QString track;
-  for (const Point& p : points) {
-    track += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n").arg(Stamp(p.seconds, interval));
-    if (positions && p.positioned)
-      track += QStringLiteral(
-                   "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n<LongitudeDegrees>%2</LongitudeDegrees>\n"
-                   "</Position>\n")
-                   .arg(Degrees(p.latitude, 7), Degrees(p.longitude, 7));
-    track += QStringLiteral("<AltitudeMeters>420</AltitudeMeters>\n<DistanceMeters>%1</DistanceMeters>\n")
-                 .arg(p.metres, 0, 'f', 2);
-    if (speeds)
-      track += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n")
-                   .arg(p.kmh / 3.6, 0, 'f', 3);
-    track += QStringLiteral("</Trackpoint>\n");
-  }
-  const QString activity = QStringLiteral(
-                               "<Activity Sport=\"Biking\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
-                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n<Track>\n")
-                               .arg(Stamp(0, interval))
-                               .arg(points.back().seconds) +
-                           track + QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
-         "xmlns:ns3=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\">\n<Activities>\n" +
-         activity.toUtf8() + "</Activities>\n</TrainingCenterDatabase>\n";
-}
-
-// A PCX5 track log: degrees and minutes of four decimals, whole seconds.
-QByteArray Pcx5File(const std::vector<Point>& points) {
-  QByteArray text =
-      "H  SOFTWARE NAME & VERSION\r\nI  PCX5 2.09\r\n\r\nH  COORDINATE SYSTEM\r\nU  LAT LON DM\r\n\r\n"
-      "H  TN RUNDE\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
-  const auto minutes = [](double degrees) { return (degrees - std::floor(degrees)) * 60; };
-  for (const Point& p : points) {
-    const int whole = static_cast<int>(std::lround(p.seconds));
-    text += QStringLiteral("T  N%1%2 E%3%4 14-JUN-26 %5 420\r\n")
-                .arg(static_cast<int>(std::floor(p.latitude)), 2, 10, QLatin1Char('0'))
-                .arg(minutes(p.latitude), 7, 'f', 4, QLatin1Char('0'))
-                .arg(static_cast<int>(std::floor(p.longitude)), 3, 10, QLatin1Char('0'))
-                .arg(minutes(p.longitude), 7, 'f', 4, QLatin1Char('0'))
-                .arg(QTime(7, 0).addSecs(whole).toString(QStringLiteral("hh:mm:ss")))
-                .toLatin1();
-  }
-  return text;
-}
-
-class RidingTimeAtAnySamplingTest : public TourStoreImportTest {
+class RidingTimeAtAnySamplingTest : public RideImportTest {
  protected:
-  void SetUp() override {
-    // The program's windows, as at start: the main window binds its
-    // commands to them.
-    InstallProgramWindows();
-    TourStoreImportTest::SetUp();
-  }
-  void TearDown() override {
-    TourStoreImportTest::TearDown();
-    SetWindowFactory(nullptr);
-  }
-  // Imports the file, opens the "Standzeiten" sheet and stores the tour
-  // with "Übernehmen".
-  RideFigures ImportShowAndStore(const QString& name, const QByteArray& bytes) {
-    MakeFree();
-    EXPECT_TRUE(ImportFile(Write(name, bytes)));
-    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
-    return ShowAndStore();
-  }
-  // The loaded recording's figures, its "Standzeiten" sheet and the tour
-  // "Übernehmen" stores.
-  RideFigures ShowAndStore() {
-    RideFigures figures;
-    ReadRecordingSummary(figures);
-    figures.StopsSheet = ShowStopsSheet(*form_);
-    const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
-    figures.StoredRead = !tours.isEmpty();
-    if (figures.StoredRead) figures.Stored = tours.last();
-    return figures;
-  }
   // Takes the image's first tour from the device's memory in the raw-data
   // window (Enter on its row), shows and stores it.
   RideFigures ImportCicloImageShowAndStore(const QByteArray& image) {

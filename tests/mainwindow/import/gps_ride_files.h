@@ -1,0 +1,92 @@
+#pragma once
+// Files of the GPS readers written from a ride's points (seconds from the
+// start at 07:00:00 on 14.06.2026, position, the wheel's distance in metres,
+// the device's speed in km/h, whether the point has a position): GPX, TCX
+// with or without positions and speeds, and a PCX5 track log. Any point type
+// with the members seconds, latitude, longitude, metres, kmh and positioned.
+
+#include <QByteArray>
+#include <QLatin1Char>
+#include <QString>
+#include <QTime>
+
+#include <cmath>
+#include <vector>
+
+namespace gps_files {
+
+inline QString Stamp(double seconds, double interval) {
+  const int whole = static_cast<int>(std::floor(seconds + 1e-9));
+  QString text = QStringLiteral("2026-06-14T%1:%2:%3")
+                     .arg(7 + whole / 3600, 2, 10, QLatin1Char('0'))
+                     .arg(whole / 60 % 60, 2, 10, QLatin1Char('0'))
+                     .arg(whole % 60, 2, 10, QLatin1Char('0'));
+  // Devices that record several times a second write milliseconds.
+  if (interval < 1) text += QStringLiteral(".%1").arg(std::lround((seconds - whole) * 1000), 3, 10, QLatin1Char('0'));
+  return text + QLatin1Char('Z');
+}
+inline QString Degrees(double value, int decimals) { return QString::number(value, 'f', decimals); }
+
+template <class Point>
+QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals) {
+  QString track;
+  for (const Point& p : points)
+    track += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">\n<ele>420</ele>\n<time>%3</time>\n</trkpt>\n")
+                 .arg(Degrees(p.latitude, decimals), Degrees(p.longitude, decimals), Stamp(p.seconds, interval));
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
+         "<trk>\n<name>Stadtrunde</name>\n<trkseg>\n" +
+         track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
+}
+
+// Positions only where the points have them (and the file has any).
+template <class Point>
+QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true) {
+  QString track;
+  for (const Point& p : points) {
+    track += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n").arg(Stamp(p.seconds, interval));
+    if (positions && p.positioned)
+      track += QStringLiteral(
+                   "<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n<LongitudeDegrees>%2</LongitudeDegrees>\n"
+                   "</Position>\n")
+                   .arg(Degrees(p.latitude, 7), Degrees(p.longitude, 7));
+    track += QStringLiteral("<AltitudeMeters>420</AltitudeMeters>\n<DistanceMeters>%1</DistanceMeters>\n")
+                 .arg(p.metres, 0, 'f', 2);
+    if (speeds)
+      track += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n")
+                   .arg(p.kmh / 3.6, 0, 'f', 3);
+    track += QStringLiteral("</Trackpoint>\n");
+  }
+  const QString activity = QStringLiteral(
+                               "<Activity Sport=\"Biking\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
+                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n<Track>\n")
+                               .arg(Stamp(0, interval))
+                               .arg(points.back().seconds) +
+                           track + QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
+         "xmlns:ns3=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\">\n<Activities>\n" +
+         activity.toUtf8() + "</Activities>\n</TrainingCenterDatabase>\n";
+}
+
+// A PCX5 track log: degrees and minutes of four decimals, whole seconds.
+template <class Point>
+QByteArray Pcx5File(const std::vector<Point>& points) {
+  QByteArray text =
+      "H  SOFTWARE NAME & VERSION\r\nI  PCX5 2.09\r\n\r\nH  COORDINATE SYSTEM\r\nU  LAT LON DM\r\n\r\n"
+      "H  TN RUNDE\r\nH  LATITUDE    LONGITUDE    DATE      TIME     ALT\r\n";
+  const auto minutes = [](double degrees) { return (degrees - std::floor(degrees)) * 60; };
+  for (const Point& p : points) {
+    const int whole = static_cast<int>(std::lround(p.seconds));
+    text += QStringLiteral("T  N%1%2 E%3%4 14-JUN-26 %5 420\r\n")
+                .arg(static_cast<int>(std::floor(p.latitude)), 2, 10, QLatin1Char('0'))
+                .arg(minutes(p.latitude), 7, 'f', 4, QLatin1Char('0'))
+                .arg(static_cast<int>(std::floor(p.longitude)), 3, 10, QLatin1Char('0'))
+                .arg(minutes(p.longitude), 7, 'f', 4, QLatin1Char('0'))
+                .arg(QTime(7, 0).addSecs(whole).toString(QStringLiteral("hh:mm:ss")))
+                .toLatin1();
+  }
+  return text;
+}
+
+}  // namespace gps_files

@@ -1,0 +1,47 @@
+#pragma once
+// A fixture for rides imported as the user imports them: the program's
+// windows as at start, the import of a written file, its "Standzeiten"
+// sheet, and the tour "Übernehmen" stores.
+
+#include "mainwindow/frame/command_openers.h"
+#include "mainwindow/frame/program_windows.h"
+#include "model/make_free.h"
+#include "ride_figures_check.h"
+#include "tour_store_import_test.h"
+
+#include <QByteArray>
+#include <QLatin1Char>
+#include <QString>
+
+class RideImportTest : public TourStoreImportTest {
+ protected:
+  void SetUp() override {
+    // The program's windows, as at start: the main window binds its
+    // commands to them.
+    InstallProgramWindows();
+    TourStoreImportTest::SetUp();
+  }
+  void TearDown() override {
+    TourStoreImportTest::TearDown();
+    SetWindowFactory(nullptr);
+  }
+  // Imports the file, opens the "Standzeiten" sheet and stores the tour
+  // with "Übernehmen".
+  RideFigures ImportShowAndStore(const QString& name, const QByteArray& bytes) {
+    MakeFree();
+    EXPECT_TRUE(ImportFile(Write(name, bytes)));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    return ShowAndStore();
+  }
+  // The loaded recording's figures, its "Standzeiten" sheet and the tour
+  // "Übernehmen" stores.
+  RideFigures ShowAndStore() {
+    RideFigures figures;
+    ReadRecordingSummary(figures);
+    figures.StopsSheet = ShowStopsSheet(*form_);
+    const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
+    figures.StoredRead = !tours.isEmpty();
+    if (figures.StoredRead) figures.Stored = tours.last();
+    return figures;
+  }
+};

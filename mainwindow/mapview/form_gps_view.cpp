@@ -15,6 +15,7 @@
 #include "platform/dialog_service.h"
 #include "platform/event_receivers.h"
 #include "platform/format_settings.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
@@ -1018,7 +1019,7 @@ void ShowGpsView(TGPSPaint& painter) {
   if (hook)
     hook(form);
   else
-    form.exec();
+    RunDialog(form);
 }
 
 void BindMapViewCommands(TFormTrailvex&) {

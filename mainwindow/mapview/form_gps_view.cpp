@@ -898,6 +898,10 @@ bool TFormGPSV::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TFormGPSV::eventFilter(QObject* watched, QEvent* event) {
+  // Held while the map is prepared for printing: a key or the wheel seen on
+  // the whole application is not the view's then (Escape closed it under
+  // the print's wait, and its loop ran on under no window).
+  if (!isEnabled()) return false;
   switch (event->type()) {
     case QEvent::KeyPress: {
       if (!isVisible() || closed_) return false;
@@ -957,6 +961,10 @@ void TFormGPSV::Cancel() {
 }
 
 void TFormGPSV::done(int result) {
+  // Held while the map is prepared for printing, the view waits for it
+  // before it closes: gone meanwhile, it left the print's wait and its own
+  // loop running under no window.
+  if (!isEnabled()) return;
   // A close during a playback only stops it; the next one closes.
   if (playing_) {
     painter_.StopRequested = true;

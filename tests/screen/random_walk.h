@@ -490,6 +490,9 @@ class RandomWalk {
         if (each) open << Describe(each);
       return Fail(QStringLiteral("windows that do not close: ") + open.join(QStringLiteral(", ")));
     }
+    // A window held busy (the map view while its map is prepared for a
+    // print) is waited for, as a user waits: it takes nothing meanwhile.
+    if (!top->isEnabled()) return;
     int& tried = attempts_[top];
     const int attempt = tried++;
     // Each way gets a few looks to take effect before the next is tried.

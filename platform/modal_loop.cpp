@@ -125,10 +125,19 @@ int RunDialog(QDialog& dialog, const std::function<void()>& cancel) {
   bool finished = false;
   const QMetaObject::Connection told = QObject::connect(&dialog, &QDialog::finished, [&finished] { finished = true; });
   const QPointer<QDialog> guard(&dialog);
-  const int result = dialog.exec();
+  // Shown (modal, as exec() shows it) before exec(): a dialog that ended or
+  // hid itself while it opened (a nested window's loop ran inside its show
+  // event, and the user closed it there) would leave exec() a loop that
+  // nothing ends any more.
+  const bool wasShowModal = dialog.testAttribute(Qt::WA_ShowModal);
+  dialog.setAttribute(Qt::WA_ShowModal, true);
+  dialog.show();
+  const bool opened = guard && dialog.isVisible();
+  const int result = opened ? dialog.exec() : QDialog::Rejected;
   if (!guard) return QDialog::Rejected;
+  dialog.setAttribute(Qt::WA_ShowModal, wasShowModal);
   QObject::disconnect(told);
-  if (finished) return result;
+  if (finished) return opened ? result : dialog.result();
   // Hidden or closed without done(): the dialog's own cancel tells the
   // result, as when its cancel button had been pressed.
   if (cancel) {

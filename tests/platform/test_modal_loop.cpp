@@ -187,6 +187,29 @@ TEST(ExecOrHook, AnswersAsTheDialogEndedAndAHiddenDialogAsItsClose) {
   }
 }
 
+// A dialog that ends while it opens (a window opened inside its show event
+// ran its loop there, and the user closed the dialog below it meanwhile):
+// exec() would start a loop that no hide ends any more.
+class EndingWhileItOpens : public QDialog {
+ protected:
+  void showEvent(QShowEvent* event) override {
+    QDialog::showEvent(event);
+    done(6);
+  }
+};
+
+TEST(RunDialog, ADialogThatEndsWhileItOpensAnswersAtOnce) {
+  EndingWhileItOpens dialog;
+  Steps steps({}, [&dialog] {
+    // exec()'s loop ends only by a hide of a shown dialog.
+    dialog.show();
+    dialog.done(-1);
+  });
+  EXPECT_EQ(RunDialog(dialog), 6);
+  EXPECT_FALSE(steps.Rescued());
+  EXPECT_FALSE(dialog.isVisible());
+}
+
 TEST(RunDialog, AHiddenDialogWithoutACancelAnswersRejected) {
   QDialog dialog;
   Steps steps({[&dialog] {

@@ -7,6 +7,7 @@
 #include "model/string_utils.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 #include "render/image_lists.h"
 
@@ -410,7 +411,7 @@ int TFormGPSRo::ShowModal() {
     if (isVisible()) done(ResultAbort);
     return result();
   }
-  return exec();
+  return RunDialog(*this, [this] { done(ResultAbort); });
 }
 
 void TFormGPSRo::PlaceBelowPageBar() {

@@ -1,6 +1,7 @@
 #include "model/advisor_box.h"
 
 #include "platform/dialog_service.h"
+#include "platform/modal_loop.h"
 #include "platform/shell.h"
 
 #include <QApplication>
@@ -234,7 +235,7 @@ std::uint8_t TMassi::Execute(const QString& Text, bool YesNo) {
   window.SetYesNo(YesNo);
   for (const QString& line : lines) window.AddLine(line);
 
-  switch (window.exec()) {
+  switch (RunDialog(window)) {
     case TAssi::mrOk:
       return kAdvisorOk;
     case TAssi::mrAbort:

@@ -5,6 +5,7 @@
 #include "model/record_set_totals.h"
 #include "model/recording.h"
 #include "platform/event_receivers.h"
+#include "platform/modal_loop.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -265,7 +266,7 @@ DialogAnswer MessageDlgCheck(const QString& Message, DialogKind Type, DialogButt
   if (CheckCaption.isEmpty() || &Dialogs() != WidgetDialogService())
     return Dialogs().ask(Type, DialogTitle(Type), Message, Buttons);
   QMessageBox* box = CreateMessageDlgCheck(Message, Type, Buttons, Checked, CheckCaption);
-  const int pressed = box->exec();
+  const int pressed = RunDialog(*box);
   Checked = box->checkBox()->isChecked();
   delete box;
   return MessageBoxAnswer(pressed);

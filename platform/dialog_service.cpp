@@ -16,6 +16,7 @@
 #include "platform/german_file_list.h"
 #include "platform/main_window_centring.h"
 #include "platform/message_fit.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 
 namespace {
@@ -91,7 +92,7 @@ class WidgetDialogServiceImpl final : public DialogService {
     QMessageBox box(IconOf(kind), title, QString(),
                     button == MessageButton::Cancel ? QMessageBox::Cancel : QMessageBox::Ok, DialogParent());
     SetFittedText(box, text);
-    box.exec();
+    RunDialog(box);
   }
   DialogAnswer ask(DialogKind kind, const QString& title, const QString& text, DialogButtons buttons) override {
     QMessageBox::StandardButtons std = QMessageBox::Ok;
@@ -121,7 +122,7 @@ class WidgetDialogServiceImpl final : public DialogService {
       box.button(QMessageBox::YesToAll)->setText(QStringLiteral("&Alle"));
       box.setEscapeButton(QMessageBox::No);
     }
-    switch (box.exec()) {
+    switch (RunDialog(box)) {
       case QMessageBox::Ok:
         return DialogAnswer::Ok;
       case QMessageBox::Yes:

@@ -2,9 +2,11 @@
 // Running a modal window so that tests can take it over. With a show hook
 // set, the window is shown without waiting and handed to the hook; when the
 // hook leaves it open, CloseIfOpen closes it. Without a hook it runs
-// modally. Returns the window's result either way.
+// modally (RunDialog): hidden or closed without its done(), it ends through
+// closeIfOpen too. Returns the window's result either way.
 
 #include "platform/dialog_service.h"
+#include "platform/modal_loop.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -30,7 +32,7 @@ int ExecOrHook(Window& window, const std::function<void(Window&)>& hook, Close c
     if (window.isVisible()) closeIfOpen();
     return window.result();
   }
-  return window.exec();
+  return RunDialog(window, closeIfOpen);
 }
 
 // Keeps a top-level window (frame included) inside the available area of

@@ -1,3 +1,4 @@
+#include "platform/modal_loop.h"
 #include "platform/print_service.h"
 
 #include "platform/dialog_service.h"
@@ -45,11 +46,11 @@ class QtPrinting : public PrintService {
   bool HasDefaultPrinter() override { return !QPrinterInfo::defaultPrinterName().isEmpty(); }
   bool ExecPrintDialog(QPrinter& printer) override {
     QPrintDialog dialog(&printer, DialogParentWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return RunDialog(dialog) == QDialog::Accepted;
   }
   bool ExecPageSetupDialog(QPrinter& printer) override {
     QPageSetupDialog dialog(&printer, DialogParentWindow());
-    return dialog.exec() == QDialog::Accepted;
+    return RunDialog(dialog) == QDialog::Accepted;
   }
   std::unique_ptr<PrintProgress> OpenProgress(const QString& caption) override {
     return std::make_unique<QtProgress>(caption);

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -86,4 +87,11 @@ void SetDropDownMenu(QAbstractButton* button, QMenu* menu) {
   if (!menu) return;
   QObject::connect(menu, &QMenu::aboutToShow, keys, &NoKeysUnderTheMenu::MenuShown, Qt::UniqueConnection);
   QObject::connect(menu, &QMenu::aboutToHide, keys, &NoKeysUnderTheMenu::MenuHidden, Qt::UniqueConnection);
+}
+
+void KeepMenuBarExtensionToOneMenuAPress(QMenuBar* bar) {
+  if (!bar) return;
+  auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  if (!extension || extension->findChild<OneMenuAPress*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  extension->installEventFilter(new OneMenuAPress(extension));
 }

@@ -10,6 +10,12 @@
 
 class QAbstractButton;
 class QMenu;
+class QMenuBar;
 
 // Gives a tool button or push button its drop-down menu.
 void SetDropDownMenu(QAbstractButton* button, QMenu* menu);
+
+// The same for the button a menu bar too narrow for its menus shows at its
+// end (Qt's own, dropping down the menus that do not fit): after Escape,
+// moves with the mouse button held brought its menu back until let go.
+void KeepMenuBarExtensionToOneMenuAPress(QMenuBar* bar);

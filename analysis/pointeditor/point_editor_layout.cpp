@@ -12,6 +12,7 @@
 #include "model/track_points.h"
 #include "model/ui_services.h"
 #include "platform/format_settings.h"
+#include "platform/modal_loop.h"
 #include "render/altitude_profile_small.h"
 #include "render/track_painter.h"
 
@@ -165,6 +166,10 @@ void PointEditorLayout::HideForF12() {
   HiddenLeft = w_.x();
   HiddenTop = w_.y();
   HiddenForF12 = true;
+  // The run goes on while the key is held; the first key let go or button
+  // pressed anywhere brings the editor back, so it never stays away while
+  // the main window takes commands.
+  if (ModalLoop* run = w_.ModalRun()) run->HideForAMoment([this] { ShowAfterF12(); });
   w_.hide();
 }
 

@@ -19,6 +19,7 @@
 #include "model/ui_services.h"
 #include "platform/dialog_service.h"
 #include "platform/format_settings.h"
+#include "platform/modal_loop.h"
 #include "render/altitude_profile_small.h"
 #include "render/gradients.h"
 #include "render/track_painter.h"
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QEventLoop>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -460,14 +460,14 @@ int TFormDatenEingabe::ShowModal() {
     if (!closed_) BitBtn2Click();
     return result();
   }
-  // A loop of its own rather than exec(): F12 hides the editor for a moment,
-  // and hiding must not end the modal run.
+  // F12 hides the editor for a moment without ending its run; hidden or
+  // closed by any other path, it ends as "&Abbruch" ends it.
   setWindowModality(Qt::ApplicationModal);
-  QEventLoop loop;
-  connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
-  show();
-  if (!closed_) loop.exec(QEventLoop::DialogExec);
-  return result();
+  ModalLoop run(*this, [this] { LeaveAsLastTakenOver(); });
+  run_ = &run;
+  const int answer = run.Exec(ResultCancel);
+  run_ = nullptr;
+  return answer;
 }
 
 void TFormDatenEingabe::SetShowHook(std::function<void(TFormDatenEingabe&)> hook) { ShowHook() = std::move(hook); }

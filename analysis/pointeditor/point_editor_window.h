@@ -31,6 +31,7 @@ class PointEditorCommands;
 class PointEditorKeys;
 class PointEditorLayout;
 class PointTableModel;
+class ModalLoop;
 class QAction;
 class QComboBox;
 class QGroupBox;
@@ -101,6 +102,9 @@ class TFormDatenEingabe : public QDialog {
   void LeaveAsLastTakenOver();
   // FormClose ran: the editor no longer takes keys.
   bool IsClosed() const { return closed_; }
+  // The modal run while ShowModal runs it (F12 hides the editor for a moment
+  // through it), else none.
+  ModalLoop* ModalRun() const { return run_; }
 
   // ---- Widgets by component name ------------------------------------------------------
   QTableView* Punktelist = nullptr;
@@ -167,6 +171,7 @@ class TFormDatenEingabe : public QDialog {
   QHash<QString, QAction*> items_;
   QList<QLabel*> paletteImages_;
   QWidget* editor_ = nullptr;  // the cell editor while one is open
+  ModalLoop* run_ = nullptr;
   QPersistentModelIndex editorCell_;
   bool shown_ = false;
   bool closed_ = false;

@@ -11,6 +11,7 @@
 #include "model/options.h"
 #include "model/sounds.h"
 #include "render/command_icons.h"
+#include "widgets/drop_down_menu.h"
 #include "widgets/leading_separator.h"
 
 #include <QAction>
@@ -423,6 +424,8 @@ void TFormTrailvex::BuildCommands() {
     });
   }
   Toolbar->installEventFilter(new ToolbarPressWatch(*this));
+  // On a narrow screen the menus that do not fit drop down from the bar's end.
+  KeepMenuBarExtensionToOneMenuAPress(menuBar());
 }
 
 void TFormTrailvex::BindOwnHandlers() {

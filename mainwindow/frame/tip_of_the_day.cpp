@@ -2,6 +2,7 @@
 
 #include "mainwindow/frame/form_trailvex.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_loop.h"
 #include "platform/registry_store.h"
 
 #include <QCheckBox>
@@ -111,7 +112,7 @@ void ShowTipOfTheDay(QWidget* parent, bool randomOrder) {
   if (g_hook)
     g_hook(dialog);
   else if (&Dialogs() == WidgetDialogService())
-    dialog.exec();
+    RunDialog(dialog);
 
   const bool show = dialog.ShowAtStart();
   if (g_showAtStart)

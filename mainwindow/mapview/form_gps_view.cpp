@@ -15,6 +15,7 @@
 #include "platform/dialog_service.h"
 #include "platform/event_receivers.h"
 #include "platform/format_settings.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 #include "platform/registry_store.h"
 #include "render/altitude_profile_small.h"
@@ -897,6 +898,10 @@ bool TFormGPSV::HandleKey(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 bool TFormGPSV::eventFilter(QObject* watched, QEvent* event) {
+  // Held while the map is prepared for printing: a key or the wheel seen on
+  // the whole application is not the view's then (Escape closed it under
+  // the print's wait, and its loop ran on under no window).
+  if (!isEnabled()) return false;
   switch (event->type()) {
     case QEvent::KeyPress: {
       if (!isVisible() || closed_) return false;
@@ -956,6 +961,10 @@ void TFormGPSV::Cancel() {
 }
 
 void TFormGPSV::done(int result) {
+  // Held while the map is prepared for printing, the view waits for it
+  // before it closes: gone meanwhile, it left the print's wait and its own
+  // loop running under no window.
+  if (!isEnabled()) return;
   // A close during a playback only stops it; the next one closes.
   if (playing_) {
     painter_.StopRequested = true;
@@ -1018,7 +1027,7 @@ void ShowGpsView(TGPSPaint& painter) {
   if (hook)
     hook(form);
   else
-    form.exec();
+    RunDialog(form);
 }
 
 void BindMapViewCommands(TFormTrailvex&) {

@@ -5,6 +5,7 @@
 #include "mainwindow/mapview/map_page_loader.h"
 #include "model/options.h"
 #include "platform/dialog_service.h"
+#include "platform/modal_loop.h"
 #include "platform/recorded_print.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ class WebGpsViewPage final : public GpsViewPage {
         TellNothingPrinted(QStringLiteral("Die Karte ließ sich nicht für den Druck aufbereiten."));
       ForgetPrint(pages);
     });
-    dialog.exec();
+    RunDialog(dialog);
   }
 
  private:

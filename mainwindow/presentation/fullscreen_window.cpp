@@ -10,6 +10,7 @@
 #include "model/sounds.h"
 #include "platform/dialog_service.h"
 #include "platform/imaging.h"
+#include "platform/modal_loop.h"
 #include "platform/shell.h"
 #include "render/readable_text_colour.h"
 
@@ -405,16 +406,17 @@ void TFullscreen::ExecModal() {
   raise();
   activateWindow();
   setFocus();
-  QEventLoop loop;
-  modalLoop_ = &loop;
-  loop.exec();
+  // Hidden by any path, the view has ended as its close ends it.
+  ModalLoop run(*this);
+  modalLoop_ = &run;
+  run.Exec(0, QEventLoop::AllEvents);
   modalLoop_ = nullptr;
 }
 
 void TFullscreen::closeEvent(QCloseEvent* event) {
   // Its menu goes with the window instead of floating over the next one.
   PopupMenu1->close();
-  if (modalLoop_) modalLoop_->quit();
+  if (modalLoop_) modalLoop_->End(0);
   QWidget::closeEvent(event);
 }
 

@@ -97,7 +97,7 @@ class TFullscreen : public QWidget {
   void PlaceSource(const QImage& source, QSize chart, bool stretchWhenSmaller);
   QSize ScreenSize() const;
 
-  class QEventLoop* modalLoop_ = nullptr;
+  class ModalLoop* modalLoop_ = nullptr;
   PictureView* view_ = nullptr;
   QSize screen_;
   // Shown stretched: what the resampling step replaces.

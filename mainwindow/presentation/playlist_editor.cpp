@@ -1,4 +1,5 @@
 #include "mainwindow/presentation/playlist_editor.h"
+#include "platform/modal_loop.h"
 
 #include <QFileInfo>
 #include <QFormLayout>
@@ -135,5 +136,5 @@ void SetPlaylistEditorShow(PlaylistEditorShow show) { ShowHook() = std::move(sho
 
 int ShowPlaylistEditor(PlaylistEditorDialog& dialog) {
   if (const PlaylistEditorShow& hook = ShowHook()) return hook(dialog);
-  return dialog.exec();
+  return RunDialog(dialog);
 }

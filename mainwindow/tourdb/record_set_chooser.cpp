@@ -1,6 +1,7 @@
 #include "mainwindow/tourdb/record_set_chooser.h"
 
 #include "model/options.h"
+#include "platform/modal_loop.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -78,7 +79,7 @@ int TRecordSetChooser::ShowModal() {
     return result();
   }
   Dummy->setFocus();
-  return exec();
+  return RunDialog(*this);
 }
 
 void TRecordSetChooser::SelectionChanged(int index) {

@@ -215,6 +215,16 @@ class RandomWalk {
     QString caption = widget->isWindow() ? widget->windowTitle() : QString();
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) caption = button->text();
     if (!caption.isEmpty()) text += QStringLiteral(" \"") + caption.left(40) + QLatin1Char('"');
+    // A menu without a name of its own (a box's or a scroll bar's own menu)
+    // is known by its first items and by the widget it belongs to.
+    if (auto* menu = qobject_cast<const QMenu*>(widget); menu && menu->objectName().isEmpty()) {
+      QStringList items;
+      for (QAction* action : menu->actions())
+        if (!action->isSeparator() && items.size() < 3) items << action->text().section(QLatin1Char('\t'), 0, 0);
+      text += QStringLiteral(" [%1]").arg(items.join(QStringLiteral(", ")));
+      if (const QWidget* owner = menu->parentWidget())
+        text += QStringLiteral(" of %1 %2").arg(QString::fromLatin1(owner->metaObject()->className()), owner->objectName());
+    }
     return text;
   }
 
@@ -490,6 +500,9 @@ class RandomWalk {
         if (each) open << Describe(each);
       return Fail(QStringLiteral("windows that do not close: ") + open.join(QStringLiteral(", ")));
     }
+    // A window held busy (the map view while its map is prepared for a
+    // print) is waited for, as a user waits: it takes nothing meanwhile.
+    if (!top->isEnabled()) return;
     int& tried = attempts_[top];
     const int attempt = tried++;
     // Each way gets a few looks to take effect before the next is tried.

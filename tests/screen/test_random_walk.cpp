@@ -29,6 +29,7 @@
 #include "model/options.h"
 #include "platform/dialog_service.h"
 #include "platform/mail_client.h"
+#include "platform/modal_loop.h"
 #include "platform/print_service.h"
 #include "support/fake_dialogs.h"
 #include "support/recording_shell.h"
@@ -500,8 +501,17 @@ namespace {
 // when Escape hides its window (as a window that ends its loop only on
 // "finished"), one that a modal window no user can reach blocks, or a
 // program whose windows all that modal window blocks from the start; or a
-// question whose yes ends the program (the walk stays: it says no).
-enum class Trouble { None, EndingQuestion, LoopUnderHiddenWindow, WindowTakesNoInput, NoWindowTakesInput };
+// question whose yes ends the program (the walk stays: it says no); or the
+// window whose Escape hides it run as the program runs its modal windows,
+// whose run ends with the window however it goes.
+enum class Trouble {
+  None,
+  EndingQuestion,
+  LoopUnderHiddenWindow,
+  HidingWindowOfTheProgram,
+  WindowTakesNoInput,
+  NoWindowTakesInput
+};
 
 // A window shown modal with a loop of its own that only its "finished"
 // ends; its Escape and its close hide it.
@@ -560,6 +570,14 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
         editor.ShowModal();
         return;
       }
+      case Trouble::HidingWindowOfTheProgram: {
+        HidingEditor editor(&main);
+        editor.setObjectName(QStringLiteral("Editor"));
+        new QLineEdit(&editor);
+        editor.setWindowModality(Qt::ApplicationModal);
+        ModalLoop(editor).Exec(QDialog::Rejected);
+        return;
+      }
       case Trouble::NoWindowTakesInput:
         return;
       case Trouble::EndingQuestion: {
@@ -614,6 +632,7 @@ const CheckCase kChecks[] = {
     {"a_question_to_end_the_program", Trouble::EndingQuestion, ""},
     {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
      "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
+    {"a_hiding_window_run_as_the_program_runs_its_windows", Trouble::HidingWindowOfTheProgram, ""},
     {"a_window_no_input_reaches", Trouble::WindowTakesNoInput,
      "QDialog Stuck takes no input: its Escape reached no window and the window manager's close did not close it"},
     {"a_program_no_input_reaches", Trouble::NoWindowTakesInput, "no window takes a click or a key: 30 actions"},

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QToolButton>
@@ -22,6 +23,27 @@ struct ButtonCase {
   const char* Name;
   std::function<QAbstractButton*(QWidget*)> Make;
 };
+
+// A menu bar too narrow for its menus drops the rest down from a button at
+// its end: a press there opens that menu once too.
+TEST(DropDownMenu, TheMenuBarsOwnButtonForMenusThatDoNotFitOpensOncePerPress) {
+  QWidget window;
+  auto* bar = new QMenuBar(&window);
+  for (const char* title : {"&Datei", "&Bearbeiten", "&Ansicht", "&Analyse", "&Tools", "&Hilfe"})
+    bar->addMenu(QString::fromUtf8(title))->addAction(QStringLiteral("Eintrag"));
+  bar->setGeometry(0, 0, 120, 25);
+  KeepMenuBarExtensionToOneMenuAPress(bar);
+  window.resize(120, 60);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  auto* extension = bar->findChild<QToolButton*>(QStringLiteral("qt_menubar_ext_button"));
+  ASSERT_NE(extension, nullptr);
+  ASSERT_TRUE(extension->isVisible());
+  ASSERT_NE(extension->menu(), nullptr);
+  const QPoint from = extension->rect().center();
+  EXPECT_EQ(OpeningsWhileEscapeCloses(extension, extension->menu(), from, from + QPoint(2, -4)), 1);
+  EXPECT_FALSE(extension->menu()->isVisible());
+}
 
 TEST(DropDownMenu, OpensOncePerPressWhereEscapeClosedItWhileTheButtonIsHeld) {
   const ButtonCase cases[] = {

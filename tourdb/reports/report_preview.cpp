@@ -8,6 +8,7 @@
 #include "platform/atomic_file.h"
 #include "platform/dialog_service.h"
 #include "platform/event_receivers.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 #include "platform/path_lookup.h"
 #include "platform/print_service.h"
@@ -627,7 +628,8 @@ bool PreviewReport(const ReportPageSource& pages) {
   // second Escape right behind the first) would be freed with it while its
   // opener still holds it.
   bool closed = false;
-  QEventLoop loop;
+  // Hidden by any path, the preview has ended as its close ends it.
+  ModalLoop run(*window);
   // Also when showing it fails: the window closes and goes, and never calls
   // back into this frame once it is gone.
   const auto release = qScopeGuard([&guard] {
@@ -636,11 +638,10 @@ bool PreviewReport(const ReportPageSource& pages) {
     if (guard->isVisible()) guard->close();
     delete guard.data();
   });
-  window->WhenClosed([&closed, &loop] {
+  window->WhenClosed([&closed, &run] {
     closed = true;
-    loop.quit();
+    run.End(0);
   });
-  QObject::connect(window, &QObject::destroyed, &loop, &QEventLoop::quit);
   FitInsideScreen(*window);
   window->show();
   window->raise();
@@ -648,6 +649,6 @@ bool PreviewReport(const ReportPageSource& pages) {
   if (ShowHook())
     ShowHook()(*window);
   else if (guard && !closed)
-    loop.exec();
+    run.Exec(0, QEventLoop::AllEvents);
   return true;
 }

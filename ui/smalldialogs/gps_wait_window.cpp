@@ -3,9 +3,9 @@
 #include "model/file_utils.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,15 +82,16 @@ int TFormProg::ShowModal() {
   Label1->repaint();
   Animate1->setRange(0, 0);
 
-  QEventLoop loop;
-  loop_ = &loop;
+  // Hidden or closed by any path, the window cancels the program.
+  ModalLoop run(*this, [this] { Cancel(); });
+  run_ = &run;
   finished_ = false;
   result_ = ResultStartFailed;
   StartProgram();
   // The program may already have failed to start; a loop entered then would
   // never be left.
-  if (!finished_) loop.exec(QEventLoop::DialogExec);
-  loop_ = nullptr;
+  if (!finished_) run.Exec(ResultCancelled);
+  run_ = nullptr;
 
   Animate1->setRange(0, 1);
   hide();
@@ -129,7 +130,7 @@ void TFormProg::Finish(int result) {
   if (finished_) return;
   finished_ = true;
   result_ = result;
-  if (loop_) loop_->quit();
+  if (run_) run_->End(result);
 }
 
 void TFormProg::Cancel() {

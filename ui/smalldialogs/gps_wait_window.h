@@ -10,7 +10,7 @@
 
 #include <functional>
 
-class QEventLoop;
+class ModalLoop;
 class QLabel;
 class QProcess;
 class QProgressBar;
@@ -62,7 +62,7 @@ class TFormProg : public QDialog {
   void StopProgram();
 
   QProcess* process_ = nullptr;
-  QEventLoop* loop_ = nullptr;
+  ModalLoop* run_ = nullptr;
   bool finished_ = true;
   int result_ = ResultStartFailed;
 };

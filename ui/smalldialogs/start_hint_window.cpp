@@ -1,6 +1,7 @@
 #include "ui/smalldialogs/start_hint_window.h"
 
 #include "platform/dialog_service.h"
+#include "platform/modal_loop.h"
 #include "platform/modal_run.h"
 
 #include <QHBoxLayout>
@@ -84,7 +85,7 @@ bool RunStartHint(const QStringList& lines) {
     ShowHook()(hint);
     if (hint.isVisible()) hint.done(TStarthint::ResultOk);
   } else {
-    hint.exec();
+    RunDialog(hint);
   }
   return true;
 }

@@ -9,14 +9,18 @@
 #include "analysis/pointeditor/editor_arrangement.h"
 #include "analysis/pointeditor/point_table_model.h"
 #include "point_editor_test.h"
+#include "support/steps_inside_a_loop.h"
 
 #include <gtest/gtest.h>
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPushButton>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -340,6 +344,52 @@ TEST_F(PointEditorWindowTest, F12HidesWhileHeldAndShowsAtTheSamePlace) {
   EXPECT_TRUE(e.isVisible());
   EXPECT_FALSE(e.Layout().HiddenForF12);
   EXPECT_EQ(e.pos(), before);
+}
+
+// Run modally, the editor ends its run by every way it can go: hidden by
+// any path but F12 it ends as "&Abbruch" ends it, instead of leaving its
+// loop running under no window while the main window takes every command.
+TEST_F(PointEditorWindowTest, HiddenByAnyPathButF12TheEditorEndsItsRunAsAbbruch) {
+  const std::function<void(TFormDatenEingabe&)> ways[] = {[](TFormDatenEingabe& e) { e.hide(); },
+                                                          [](TFormDatenEingabe& e) { e.setVisible(false); }};
+  for (const auto& hide : ways) {
+    LoadAltitudes({100, 200});
+    editor = std::make_unique<TFormDatenEingabe>();
+    TFormDatenEingabe& e = *editor;
+    StepsInsideALoop steps({[&] { hide(e); }}, [&] { e.done(-1); });
+    EXPECT_EQ(e.ShowModal(), TFormDatenEingabe::ResultCancel);
+    EXPECT_FALSE(steps.Rescued());
+    EXPECT_TRUE(e.IsClosed());
+    EXPECT_FALSE(e.isVisible());
+  }
+}
+
+// F12 hides the running editor for a moment: the run goes on, and when the
+// key's release never reaches the program (the user went to another
+// window), the next click brings the editor back instead of reaching the
+// window below it.
+TEST_F(PointEditorWindowTest, F12KeepsTheRunAndTheNextClickBringsTheEditorBackFirst) {
+  LoadAltitudes({100, 200});
+  QPushButton below(QStringLiteral("Knopf"));
+  below.resize(120, 40);
+  below.show();
+  int clicks = 0;
+  QObject::connect(&below, &QPushButton::clicked, [&clicks] { ++clicks; });
+  editor = std::make_unique<TFormDatenEingabe>();
+  TFormDatenEingabe& e = *editor;
+  bool hiddenWhileRunning = false;
+  bool backAfterClick = false;
+  StepsInsideALoop steps({[&] { QTest::keyPress(e.Punktelist, Qt::Key_F12); },
+                          [&] { hiddenWhileRunning = !e.isVisible() && e.Layout().HiddenForF12; },
+                          [&] { QTest::mouseClick(&below, Qt::LeftButton); },
+                          [&] { backAfterClick = e.isVisible() && !e.Layout().HiddenForF12; },
+                          [&] { QTest::mouseClick(e.BitBtn2, Qt::LeftButton); }},
+                         [&] { e.done(-1); });
+  EXPECT_EQ(e.ShowModal(), TFormDatenEingabe::ResultCancel);
+  EXPECT_FALSE(steps.Rescued());
+  EXPECT_TRUE(hiddenWhileRunning);
+  EXPECT_TRUE(backAfterClick);
+  EXPECT_EQ(clicks, 0);
 }
 
 TEST_F(PointEditorWindowTest, JumpTwiceReturnsToTheSamePlaceAndSize) {

@@ -32,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -41,6 +42,7 @@ struct PageLog {
   QStringList ShownTracks;  // point counts of ShowTrack
   QString MapMode = QStringLiteral("0");
   bool Answers = true;
+  std::function<void(QWidget*)> OnPrint;  // the print preview asked of the page
 };
 
 class FakePage final : public GpsViewPage {
@@ -59,7 +61,9 @@ class FakePage final : public GpsViewPage {
     return log_->Answers;
   }
   QImage Grab() override { return QImage(20, 10, QImage::Format_RGB32); }
-  void PrintPreview(QWidget*) override {}
+  void PrintPreview(QWidget* parent) override {
+    if (log_->OnPrint) log_->OnPrint(parent);
+  }
 
  private:
   std::shared_ptr<PageLog> log_;
@@ -406,6 +410,36 @@ TEST_F(FormGpsViewTest, EscapeDuringAPlaybackOnlyStopsIt) {
   EXPECT_LT(log_->Scripts.size(), 8);  // stopped well before the 7 moves of the whole track
   EXPECT_EQ(log_->Scripts.last(), QStringLiteral("deleteMarkerP()"));
   Key(Qt::Key_Escape);  // the next one closes
+  EXPECT_FALSE(form.isVisible());
+}
+
+// The web page holds the view while the engine prepares the map for a print
+// (a wait of up to a minute): Escape, the window's close and reject() leave
+// it open meanwhile, and close it once it is free again.
+TEST_F(FormGpsViewTest, HeldForAPrintTheViewNeitherClosesNorTakesKeys) {
+  TFormGPSV& form = Open();
+  form.ShowMapPage();
+  QAction* print = nullptr;
+  for (QAction* action : form.findChildren<QAction*>())
+    if (action->text() == QStringLiteral("Drucken...")) print = action;
+  ASSERT_NE(print, nullptr);
+  bool openAfterEscape = false;
+  bool openAfterClose = false;
+  log_->OnPrint = [&](QWidget* parent) {
+    QWidget* view = parent->window();
+    view->setEnabled(false);  // as the page holds its opener while it waits
+    Key(Qt::Key_Escape);
+    openAfterEscape = form.isVisible();
+    form.close();
+    form.reject();
+    openAfterClose = form.isVisible();
+    view->setEnabled(true);
+  };
+  print->trigger();
+  EXPECT_TRUE(openAfterEscape);
+  EXPECT_TRUE(openAfterClose);
+  EXPECT_TRUE(form.isVisible());
+  Key(Qt::Key_Escape);
   EXPECT_FALSE(form.isVisible());
 }
 

@@ -46,7 +46,13 @@ void TextLineStream::KeepLineHeads(qsizetype chars, QStringList marks) {
   headChars_ = std::max<qsizetype>(0, chars);
   marks_ = std::move(marks);
   markOverlap_ = 0;
-  for (const QString& mark : marks_) markOverlap_ = std::max(markOverlap_, mark.size() - 1);
+  markBytes_.clear();
+  for (const QString& mark : marks_) {
+    markOverlap_ = std::max(markOverlap_, mark.size() - 1);
+    // A mark a byte a character in Windows-1252 is looked for in the bytes.
+    const QByteArray bytes = mark.toLatin1();
+    markBytes_ << (Cp1252ToUnicode(bytes) == mark ? bytes : QByteArray());
+  }
 }
 
 void TextLineStream::LookForMarks(qsizetype end) {
@@ -54,9 +60,20 @@ void TextLineStream::LookForMarks(qsizetype end) {
   // that may begin a mark running across its end.
   const qsizetype from = position_ + std::max<qsizetype>(0, headChars_ - markOverlap_);
   if (end <= from) return;
-  const QString text = Cp1252ToUnicode(buffer_.constData() + from, end - from);
-  for (const QString& mark : marks_)
-    if (!found_.contains(mark) && text.contains(mark)) found_ << mark;
+  const QByteArrayView bytes(buffer_.constData() + from, end - from);
+  QString text;  // decoded only for a mark that is not its bytes
+  for (qsizetype i = 0; i < marks_.size(); ++i) {
+    const QString& mark = marks_.at(i);
+    if (found_.contains(mark)) continue;
+    bool holds = false;
+    if (!markBytes_.at(i).isEmpty()) {
+      holds = bytes.indexOf(markBytes_.at(i)) >= 0;
+    } else {
+      if (text.isNull()) text = Cp1252ToUnicode(bytes.data(), bytes.size());
+      holds = text.contains(mark);
+    }
+    if (holds) found_ << mark;
+  }
 }
 
 void TextLineStream::DropLineMiddle() {

@@ -61,6 +61,7 @@ class TextLineStream {
   qint64 size_ = 0;
   qsizetype headChars_ = 0;  // 0: lines whole
   QStringList marks_;
+  QList<QByteArray> markBytes_;  // of each mark, empty when it is not a byte a character
   qsizetype markOverlap_ = 0;  // the longest mark's length less one
   QStringList found_;          // the marks the current line holds
   qsizetype droppedBytes_ = 0;  // of the current line

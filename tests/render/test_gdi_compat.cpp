@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -607,9 +608,8 @@ TEST(GdiCompatTest, BoldTextIsBoldAllThrough) {
 }
 
 // A text far longer than the picture can show is laid out only as far as
-// it reaches into the picture, at any angle and place, and looks as it
-// would drawn whole (here: as its first 4,000 characters, which reach far
-// beyond the picture). One with right-to-left letters stays whole: what
+// it reaches into the picture, at any angle and place, and looks as the
+// painter draws it whole. One with right-to-left letters stays whole: what
 // shows of it may come from its end.
 TEST(GdiCompatTest, ALongTextIsLaidOutAsFarAsItShows) {
   QString letters;
@@ -625,24 +625,30 @@ TEST(GdiCompatTest, ALongTextIsLaidOutAsFarAsItShows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " at " << c.angle);
-    const auto draw = [&c](const QString& text, TextLog* log) {
-      QImage image = WhiteImage(200, 100);
-      GdiCanvas canvas(image, log);
+    QImage image = WhiteImage(200, 100);
+    TextLog log;
+    QImage byPainter = WhiteImage(200, 100);
+    {
+      GdiCanvas canvas(image, &log);
       canvas.SetFontName(QStringLiteral("Arial"));
       canvas.SetFontSize(9);
       canvas.SetBrushStyle(BrushStyle::Clear);
       canvas.SetFontAngle(c.angle);
       canvas.SetTextAlign(c.align);
-      canvas.TextOut(c.x, c.y, text);
-      return canvas.Image().copy();
-    };
-    TextLog log;
-    const QImage whole = draw(letters, &log);
+      canvas.TextOut(c.x, c.y, letters);
+      // The whole text as the painter draws it at the top-left alignment.
+      QPainter painter(&byPainter);
+      painter.translate(c.x, c.y);
+      painter.rotate(-c.angle / 10.0);
+      painter.setFont(canvas.PaintFont());
+      painter.setPen(Qt::black);
+      painter.drawText(QPoint(0, canvas.TextAscent()), letters);
+    }
     ASSERT_EQ(log.Count(), 1);
     EXPECT_EQ(log.Entries()[0].Text.size(), letters.size());
     EXPECT_LE(log.Entries()[0].Drawn, 4096);
-    if (c.align == TA_LEFT) EXPECT_TRUE(whole == draw(letters.left(4000), nullptr));
-    EXPECT_GT(200 * 100 - CountColor(whole, kWhite), 0);
+    if (c.align == TA_LEFT) EXPECT_TRUE(image == byPainter);
+    EXPECT_GT(200 * 100 - CountColor(image, kWhite), 0);
   }
 
   QImage image = WhiteImage(200, 100);

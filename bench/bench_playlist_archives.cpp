@@ -8,12 +8,14 @@
 //  - tours: a manifest that names 499 "T###.gpx" tours, each such a member;
 //  - genuine: five profiles, each with a photo of a few MB as its snapshot
 //    and a shared background, and two device files of the corpus;
-//  - a GPX tour whose track's name is 40 MB on one line: its answer, read
-//    or refused, costs no more than reading the file; and the same list
-//    played as the presentation plays it, up to the moment its track
-//    chooser shows (the list read, then its tour imported), beside the
-//    member inflated once with nothing done (the yardstick) and with the
-//    process's peak memory at that moment.
+//  - a GPX tour whose track's name is 40 MB on a line of its own: its
+//    answer, read or refused, costs no more than reading the file; and the
+//    same list played as the presentation plays it, up to the moment its
+//    track chooser shows (the list read, then its tour imported), beside
+//    the member inflated once with nothing done (the yardstick) and with
+//    the process's peak memory at that moment; played so also with the
+//    whole GPX file on one line, and with a small name (the peak of a
+//    small playlist, which the others add to).
 // Figures: the time to the answer, the bytes the process wrote before it
 // (written_MB) and the archive's size (archive_MB). A hostile archive must
 // be refused, write at most ten times its own size and leave nothing in the
@@ -93,12 +95,19 @@ QString PicturesArchive() {
 
 QString ToursArchive() { return HostileArchive(QStringLiteral("touren.hcp"), QByteArray(), ".gpx", {}, true); }
 
-// One GPX tour whose track's name is 40 MB of letters on one line, then a
-// few points: within what the import reads.
-QString LongTrackNameArchive() {
-  const QString path = Scratch().filePath(QStringLiteral("langername.hcp"));
+// The layouts of the long-named tour: the name on a line of its own, the
+// whole GPX file on one line (as a file written without line breaks), and
+// the same file as the first with a name of one kilobyte (the small
+// playlist the others compare with).
+enum NameLayout { kOwnLine = 0, kOneLine = 1, kSmallName = 2 };
+const char* const kLayoutNames[] = {"name on a line of its own", "GPX on one line", "small name"};
+
+// One GPX tour whose track's name is 40 MB of letters, then a few points:
+// within what the import reads.
+QString LongTrackNameArchive(int layout = kOwnLine) {
+  const QString path = Scratch().filePath(QStringLiteral("langername%1.hcp").arg(layout));
   if (QFile::exists(path)) return path;
-  const QByteArray head =
+  QByteArray head =
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gpx version=\"1.1\" creator=\"Hand\">\n<trk>\n<name>";
   QByteArray tail = "</name>\n<trkseg>\n";
   for (int i = 0; i < 50; ++i)
@@ -107,9 +116,14 @@ QString LongTrackNameArchive() {
             QByteArray::number(10 + i / 60).rightJustified(2, '0') + ":" + QByteArray::number(i % 60).rightJustified(2, '0') +
             "Z</time></trkpt>\n";
   tail += "</trkseg>\n</trk>\n</gpx>\n";
+  if (layout == kOneLine) {
+    head.replace('\n', QByteArray());
+    tail.replace('\n', QByteArray());
+  }
   // In chunks of 1 kB each flushed: about 75:1, below every ratio the
   // unpacking allows.
-  const RepeatedDeflate stream = DeflateRepeatedAfter(head, QByteArray(1024, 'N'), BenchSize(40, 4) * 1024, tail);
+  const qint64 chunks = layout == kSmallName ? 1 : BenchSize(40, 4) * 1024;
+  const RepeatedDeflate stream = DeflateRepeatedAfter(head, QByteArray(1024, 'N'), chunks, tail);
   return WriteRepeatedMembersArchive(
              path, stream, {"Name.gpx"},
              {{"Manifest.txt", "HWP$100\r\n$Title: \r\n$Author: \r\nC:\\Touren\\Name.gpx\r\n"}})
@@ -243,14 +257,15 @@ struct ChooserFigures {
   qint64 peak = 0;
   QStringList shownTracks;
 };
-std::optional<ChooserFigures> g_chooser;
+std::map<int, ChooserFigures> g_chooser;  // by layout
 
 // The playlist of the long-named track as the presentation plays it: read
 // (unpacked and its tour judged), then its tour imported by the import
 // dispatcher as a presentation loads a tour, until the chooser shows; the
 // chooser is then cancelled.
 void BM_PlaylistToTrackChooser(benchmark::State& state) {
-  const QString archive = LongTrackNameArchive();
+  const int layout = int(state.range(0));
+  const QString archive = LongTrackNameArchive(layout);
   if (archive.isEmpty()) {
     state.SkipWithError("the archive could not be written");
     return;
@@ -300,7 +315,7 @@ void BM_PlaylistToTrackChooser(benchmark::State& state) {
     state.SetIterationTime(figures.seconds);
     state.counters["inflate_s"] = figures.inflateSeconds;
     state.counters["peak_MB"] = double(figures.peak) / 1e6;
-    g_chooser = figures;
+    g_chooser[layout] = figures;
     // One track, shown by the start of its name.
     if (!shown || figures.shownTracks.size() != 1 || figures.shownTracks.first().size() > 400) {
       state.SkipWithError("the track chooser did not show the track by the start of its name");
@@ -311,7 +326,12 @@ void BM_PlaylistToTrackChooser(benchmark::State& state) {
   SetDialogService(nullptr);
   MakeFree();
 }
-BENCHMARK(BM_PlaylistToTrackChooser)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_PlaylistToTrackChooser)
+    ->ArgName("layout")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 }  // namespace
 
@@ -322,9 +342,9 @@ int main(int argc, char** argv) {
                 double(figures.archive) / 1e6, figures.accepted ? "read" : "refused", figures.seconds * 1e3,
                 double(figures.written) / 1e6,
                 figures.error.isEmpty() ? "" : qPrintable(QStringLiteral(" (") + figures.error.section(QStringLiteral("\r\n"), -1) + QLatin1Char(')')));
-  if (g_chooser)
-    std::printf("GPX of a 40 MB track name, played up to its track chooser: %8.1f ms (the member inflated once: %.1f ms), "
+  for (const auto& [layout, figures] : g_chooser)
+    std::printf("GPX tour, %-26s played up to its track chooser: %8.1f ms (the member inflated once: %.1f ms), "
                 "peak %.0f MB\n",
-                g_chooser->seconds * 1e3, g_chooser->inflateSeconds * 1e3, double(g_chooser->peak) / 1e6);
+                kLayoutNames[layout], figures.seconds * 1e3, figures.inflateSeconds * 1e3, double(figures.peak) / 1e6);
   return result;
 }

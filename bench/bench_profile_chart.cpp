@@ -1,7 +1,10 @@
 // Timing of the 2D altitude chart over distance for a full recording of
 // 55,000 samples at 1920 x 1080, with the decorations that exist switched
 // on, against drawing the same 55,000 points as one bare polyline on a
-// picture of the same size.
+// picture of the same size; and the chart of such a ride with 450
+// waypoints named with 100,000 characters each as its comments (a 45-MB
+// GPX file's), which only the start of each can show.
+#include "brief_run.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -108,6 +111,35 @@ void BM_ProfileChart55000(benchmark::State& state) {
   MakeFree();
 }
 BENCHMARK(BM_ProfileChart55000)->Unit(benchmark::kMillisecond);
+
+// 450 comments of 100,000 characters (2,000 in the test run's brief one),
+// one every 122 samples, turned at 45 degrees as waypoint names stand.
+void BM_ProfileChartLongWaypointNames(benchmark::State& state) {
+  LoadLongRide();
+  RenderContext context;
+  FillContext(context);
+  const int nameChars = BenchSize(100'000, 2'000);
+  QString name;
+  name.reserve(nameChars);
+  for (int i = 0; i < nameChars; ++i) name += QChar(u'a' + (i * 7 + i / 26) % 26);
+  constexpr int kWaypoints = 450;
+  for (int n = 0; n < kWaypoints; ++n) {
+    QString comment = name;
+    comment[0] = QChar(u'A' + n % 26);  // each its own text
+    Recording->Comment[60 + n * 122] = comment;
+  }
+  Options.Comments = true;
+  Options.LabelAngle = 45;
+  for (auto _ : state) {
+    DrawProfile2D(context);
+    benchmark::DoNotOptimize(ChartBitmap.constBits());
+  }
+  if (!CurveDrawn(ChartBitmap)) state.SkipWithError("the chart was not drawn");
+  state.counters["names"] = kWaypoints;
+  state.counters["name_chars"] = nameChars;
+  MakeFree();
+}
+BENCHMARK(BM_ProfileChartLongWaypointNames)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same points as the chart maps them, in one polyline.
 void BM_BarePolyline55000(benchmark::State& state) {

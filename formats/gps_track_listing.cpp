@@ -13,6 +13,26 @@
 
 namespace {
 
+// What the chooser shows of a GPX track keyed Key, named Raw as written (it
+// decodes this as a name as written): the key itself while it is short; the
+// start of a longer name's text, escaped again, so that it shows as the
+// tour is named (the start of the name as written may cut a section open).
+QString ListedGpxName(const QString& key, QStringView raw) {
+  if (key.size() <= kMaxShownTrackNameChars) return key;
+  const QString text = ShownXmlTrackName(raw);
+  QString written;
+  written.reserve(text.size() + 16);
+  for (const QChar c : text) {
+    if (c == u'&')
+      written += QLatin1String("&amp;");
+    else if (c == u'<')
+      written += QLatin1String("&lt;");
+    else
+      written += c;
+  }
+  return written;
+}
+
 // The line's first tag: its start up to and including the first ">"; empty
 // when the line has none.
 QStringView FirstTag(QStringView line) {
@@ -245,7 +265,7 @@ int Listing::Gpx() {
                  Joined(CharsAt(stamp, 12, 2), ":", CharsAt(stamp, 15, 2), CharsAt(stamp, 18, 2));
           break;
         }
-        Add(ShownTrackName(name), date, name, QString(), GpsFileKind::Gpx);
+        Add(ListedGpxName(name, element.Raw), date, name, QString(), GpsFileKind::Gpx);
       }
     }
     if (opensSegment && !inSegment) inSegment = true;
@@ -299,6 +319,10 @@ void SortByLine(QList<GpsTrackEntry>& entries) {
 QString ShownTrackName(const QString& name) {
   if (name.size() <= kMaxShownTrackNameChars) return name;
   return name.left(kMaxShownTrackNameChars) + QStringLiteral("...");
+}
+
+QString ShownXmlTrackName(QStringView raw) {
+  return ShownTrackName(XmlNameTextStart(raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
 }
 
 QString GpsTrackKey(QStringView raw) {

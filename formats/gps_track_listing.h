@@ -50,6 +50,11 @@ inline constexpr int kMaxShownTrackNameChars = 255;
 // The name as the chooser shows it: whole up to kMaxShownTrackNameChars,
 // else its start and "...".
 QString ShownTrackName(const QString& name);
+// The same of an XML name as written (NameElement::Raw): its text (a
+// CDATA section's as written, entities decoded outside one) shown so, read
+// from no more of Raw than that takes. The chooser lists and the tour
+// takes a name by it, whatever its length.
+QString ShownXmlTrackName(QStringView raw);
 
 // The most of a GPX track's name (as written) its key holds whole.
 inline constexpr int kMaxWholeTrackKeyChars = 4096;

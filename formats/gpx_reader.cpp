@@ -289,7 +289,7 @@ void GpxReader::TrackHeader(int index) {
   const QString key = GpsTrackKey(raw);
   // Shown in every window and chart title: no longer than the chooser
   // shows it.
-  info_.TourName = ShownTrackName(XmlNameTextStart(raw.Raw, XmlEntities::Decoded, kMaxShownTrackNameChars + 1));
+  info_.TourName = ShownXmlTrackName(raw.Raw);
   if (frame_.Interactive) {
     if (TakeSelectedTrack(selected_, key)) {
       CommentLines << QStringLiteral("GPX Track Import") << info_.TourName;

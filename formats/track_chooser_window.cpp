@@ -122,7 +122,7 @@ QString NodeTextOf(const GpsTrackEntry& entry, int index, int kind) {
       return tour + QStringLiteral(" (") + XmlNameText(entry.Field1, XmlEntities::Decoded) + QStringLiteral(") -> ") +
              (entry.Field2.isEmpty() ? QStringLiteral("n.v.") : entry.Field2);
     default:
-      return XmlNameText(ShownTrackName(entry.Key), XmlEntities::Decoded) + QStringLiteral(" (") +
+      return ShownXmlTrackName(entry.Key) + QStringLiteral(" (") +
              DateOf(entry.Field1) + QStringLiteral(", ") + entry.Field2 + DistanceOf(entry.Distance) + QLatin1Char(')');
   }
 }

@@ -29,9 +29,24 @@ class TextLineStream {
   qint64 BytesRead() const { return consumed_; }
   // The size of the source in bytes.
   qint64 Size() const { return size_; }
+  // From now on a line longer than Chars characters comes as its first
+  // Chars characters and, each behind the mark U+FFFF, those of Marks the
+  // rest of it holds (or that run across the start's end): the stream holds
+  // the start and a piece of such a line, never all of it, and a search
+  // for one of the marks in the line finds what it finds in the whole one.
+  // LinesCut() tells that a line came so.
+  void KeepLineHeads(qsizetype chars, QStringList marks);
+  bool LinesCut() const { return linesCut_; }
 
  private:
   bool Fill();
+  // The line from position_ to End (in buffer_) as it is handed out.
+  QString LineText(qsizetype end);
+  // With KeepLineHeads: drops the part of a long line behind its start,
+  // but for the bytes that may begin a mark, after looking for the marks
+  // in it.
+  void DropLineMiddle();
+  void LookForMarks(qsizetype end);
 
   QFile file_;
   bool fromFile_ = false;
@@ -44,8 +59,20 @@ class TextLineStream {
   qsizetype position_ = 0;  // in buffer_
   qint64 consumed_ = 0;
   qint64 size_ = 0;
+  qsizetype headChars_ = 0;  // 0: lines whole
+  QStringList marks_;
+  QList<QByteArray> markBytes_;  // of each mark, empty when it is not a byte a character
+  qsizetype markOverlap_ = 0;  // the longest mark's length less one
+  QStringList found_;          // the marks the current line holds
+  qsizetype droppedBytes_ = 0;  // of the current line
+  bool linesCut_ = false;
 };
 
 // Up to maxLines lines of a file through the stream, within the first
 // maxBytes bytes (-1: any); false when it cannot be read.
 bool ReadFirstLines(const QString& path, int maxLines, QStringList& lines, qint64 maxBytes = -1);
+// The same with the lines' heads kept (TextLineStream::KeepLineHeads): for
+// telling the kind of a file by texts its first lines start with or hold,
+// without holding a first line of megabytes. Cut tells that a line came so.
+bool ReadFirstLineHeads(const QString& path, int maxLines, QStringList& lines, qint64 maxBytes, qsizetype headChars,
+                        const QStringList& marks, bool& cut);

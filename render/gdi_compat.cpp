@@ -1,5 +1,7 @@
 #include "render/gdi_compat.h"
 
+#include "render/text_reach.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -9,10 +11,12 @@
 #include <QTransform>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <numbers>
 #include <type_traits>
 #include <vector>
 
@@ -507,7 +511,41 @@ QFont GdiCanvas::PaintFont() const {
 void GdiCanvas::SetTextAlign(unsigned flags) { align_ = flags; }
 
 int GdiCanvas::TextWidth(const QString& text) const {
-  return QFontMetrics(PaintFont(), image_).horizontalAdvance(text);
+  const QFontMetrics m(PaintFont(), image_);
+  // Wherever the text is placed in the picture, no more of it than this
+  // reaches into it: a wider one counts as that wide.
+  const int reach = 2 * (Width() + Height()) + TextReachMargin();
+  return m.horizontalAdvance(TextWithinReach(text, m, reach));
+}
+
+int GdiCanvas::TextReachMargin() const { return 4 * pixelSize_; }
+
+int GdiCanvas::TextReach(int x, int y) const {
+  const double margin = TextReachMargin();
+  const double limit = INT_MAX / 4;
+  if ((align_ & TA_CENTER) != TA_LEFT) {
+    // Where the text starts depends on its width: as far as the farthest
+    // corner, whatever the angle.
+    const double dx = std::max(std::abs(double(x)), std::abs(double(x) - Width()));
+    const double dy = std::max(std::abs(double(y)), std::abs(double(y) - Height()));
+    return int(std::min(std::ceil(std::hypot(dx, dy) + margin), limit));
+  }
+  // The distance along the baseline from (x, y) to where it leaves the
+  // picture widened by the margin on every side: a glyph starting beyond
+  // lies with all its ink outside (the margin holds a glyph's advance and
+  // its height), and a straight line never comes back into a box.
+  const double angle = angleTenths_ / 10.0 * std::numbers::pi / 180.0;
+  const double along[2] = {std::cos(angle), -std::sin(angle)};
+  const double from[2] = {double(x), double(y)};
+  const double low[2] = {-margin, -margin};
+  const double high[2] = {Width() + margin, Height() + margin};
+  double leaves = limit;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (std::abs(along[axis]) < 1e-9) continue;
+    const double edge = along[axis] > 0 ? high[axis] : low[axis];
+    leaves = std::min(leaves, (edge - from[axis]) / along[axis]);
+  }
+  return int(std::clamp(std::ceil(leaves), 0.0, limit));
 }
 
 int GdiCanvas::TextHeight(const QString&) const {
@@ -520,7 +558,11 @@ int GdiCanvas::TextAscent() const { return QFontMetrics(PaintFont(), image_).asc
 void GdiCanvas::TextOut(int x, int y, const QString& text) {
   const QFont font = PaintFont();
   const QFontMetrics m(font, image_);
-  const int width = m.horizontalAdvance(text);
+  // Laid out up to the characters that start where the baseline has left
+  // the picture for good: the rest would never show.
+  const int reach = TextReach(x, y);
+  const QString drawn = TextWithinReach(text, m, reach);
+  const int width = m.horizontalAdvance(drawn);
   const int ascent = m.ascent();
   const int height = ascent + m.descent();
 
@@ -545,6 +587,7 @@ void GdiCanvas::TextOut(int x, int y, const QString& text) {
   if (log_) {
     TextLogEntry e;
     e.Text = text;
+    e.Drawn = drawn.size();
     e.X = x;
     e.Y = y;
     e.Align = align_;
@@ -571,7 +614,7 @@ void GdiCanvas::TextOut(int x, int y, const QString& text) {
   if (brushStyle_ != BrushStyle::Clear) p.fillRect(QRect(left, top, width, height), brushColor_);
   p.setFont(font);
   p.setPen(fontColor_);
-  p.drawText(QPoint(left, top + ascent), text);
+  p.drawText(QPoint(left, top + ascent), drawn);
   p.restore();
 }
 

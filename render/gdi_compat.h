@@ -85,6 +85,9 @@ void SetChartResolution(QImage& image);
 // One text as it was drawn.
 struct TextLogEntry {
   QString Text;
+  // The characters of Text laid out and drawn: all of them but for a text
+  // that reaches far beyond the picture (its start does).
+  qsizetype Drawn = 0;
   int X = 0;  // the reference point handed to TextOut
   int Y = 0;
   unsigned Align = 0;   // TA_* flags in force
@@ -199,6 +202,10 @@ class GdiCanvas {
 
   void SetTextAlign(unsigned flags);
   unsigned TextAlign() const { return align_; }
+  // A text is laid out only as far as it can reach into the picture (see
+  // render/text_reach.h): TextOut draws the start of a longer one (placed
+  // by the alignment as that start alone), and TextWidth counts a text wider
+  // than twice the picture's width and height as that wide (and a bit).
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;  // ascent + descent of the font
@@ -258,6 +265,10 @@ class GdiCanvas {
   const DirectAccess* LookUpDirectPixels();
 
   void EndPainter();
+  // Pixels a text's ink may reach beyond its advance and before its start.
+  int TextReachMargin() const;
+  // How far along its baseline a text drawn at (x, y) may still show.
+  int TextReach(int x, int y) const;
   void ApplyPen();
   void ApplyBrush();
   QRect GdiBox(int left, int top, int right, int bottom) const;

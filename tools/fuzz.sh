@@ -28,9 +28,12 @@
 #                   slower ones are marked in the summary (default 1000)
 #
 # Per target it prints (and writes to build-fuzz/summary.txt) one line:
-#   target  executions  exec/s  per CPU second  findings
+#   target  executions  exec/s  per CPU second  coverage  features  corpus  findings
 # (exec/s: over the wall-clock time; per CPU second: over the processor time
-# the fuzzer used, its rate on one core of its own.)
+# the fuzzer used, its rate on one core of its own; coverage, features and
+# corpus: what the run reached at its end, the code edges it saw, libFuzzer's
+# finer features and the inputs it kept; last new: the execution that last
+# found a new path, far below the executions when the run had levelled off.)
 # A finding is an input that crashed, leaked, hung or ran out of memory; it
 # lands in build-fuzz/artifacts/<target>/, the run's log in
 # build-fuzz/logs/<target>.log, the inputs the run grew in
@@ -124,6 +127,7 @@ corpus_of() {
     training_center_stream) echo "tcx:00 tcx:04 crs:02" ;;
     kml_stream) echo "kml:00 kml:01" ;;
     tag_line_stream) echo "gpx:01 gpx:19 tcx:02 kml:00" ;;
+    condensed_lines) echo "gpx:01 gpx:06 gpx:0d tcx:09 kml:1c" ;;
     *) echo "" ;;
   esac
 }
@@ -321,8 +325,15 @@ summary_line() {
   core="$(awk -v r="${runs:-0}" -v c="$cpu" 'BEGIN { printf "%d", (c > 0 ? r / c : 0) }')"
   local slow=""
   [ "$core" -lt "$min_rate" ] && slow="  (below $min_rate exec/s on one core)"
-  printf '%-18s executions %10s  exec/s %7s  per CPU second %7s  findings %s%s\n' "$target" \
-    "${runs:-0}" "${rate:-0}" "$core" "$findings" "$slow"
+  # What it reached: the last status line's "cov: N ft: N corp: N/size".
+  local status cov ft corp last_new
+  status="$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -1)"
+  last_new="$(sed -n 's/^#\([0-9][0-9]*\)[[:space:]]*NEW .*/\1/p' "$log" | tail -1)"
+  cov="$(sed -n 's/.* cov: \([0-9]*\).*/\1/p' <<< "$status")"
+  ft="$(sed -n 's/.* ft: \([0-9]*\).*/\1/p' <<< "$status")"
+  corp="$(sed -n 's/.* corp: \([0-9]*\).*/\1/p' <<< "$status")"
+  printf '%-22s executions %10s  exec/s %7s  per CPU second %7s  cov %6s  ft %7s  corpus %6s  last new %10s  findings %s%s\n' \
+    "$target" "${runs:-0}" "${rate:-0}" "$core" "${cov:-0}" "${ft:-0}" "${corp:-0}" "${last_new:-0}" "$findings" "$slow"
 }
 
 echo "== fuzzing ${#targets[@]} targets for ${seconds}s each, $parallel at a time"

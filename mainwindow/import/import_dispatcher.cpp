@@ -20,6 +20,7 @@
 #include "formats/tcx_history_reader.h"
 #include "formats/tcx_line_scheme.h"
 #include "formats/track_chooser_window.h"
+#include "formats/xml_import_lines.h"
 #include "formats/xml_tag_lines.h"
 
 #include "mainwindow/frame/form_trailvex.h"
@@ -111,6 +112,22 @@ int DetectImportKind(const QString& fileName, const QStringList& lines) {
       contains(QStringLiteral("# Each record")))
     return ImportKind::Fugawi;
   return ImportKind::Unknown;
+}
+
+const QStringList& ImportKindMarks() {
+  // Every text DetectImportKind looks for with contains(), and the profile
+  // file's mark.
+  static const QStringList marks{QStringLiteral("CMFile"),        QStringLiteral("Felder:"),
+                                 QStringLiteral("Satz\tPuls"),    QStringLiteral("HACtronic"),
+                                 QStringLiteral("JVQTextimport Typ0"), QStringLiteral("[COURSE HEADER]"),
+                                 QStringLiteral("#Längen-"),      QStringLiteral("#Jeder"),
+                                 QStringLiteral("# Each record"), QStringLiteral("TrailvexDatas")};
+  return marks;
+}
+
+bool ReadImportKindLines(const QString& file, QStringList& lines, bool& cut) {
+  constexpr qsizetype kKindLineChars = 64 * 1024;
+  return ReadFirstLineHeads(file, 3, lines, kImportTextLimit, kKindLineChars, ImportKindMarks(), cut);
 }
 
 // ---- The kinds' table ------------------------------------------------------------------
@@ -475,27 +492,11 @@ bool ReadImportInput(int kind, ImportContext& context) {
     // The XML readers read the tag lines as a stream: counted here, made
     // again as the reader (and the track listing) goes through them.
     ImportLines::Count count = ImportLines::Count::Complete;
-    const QString file = context.FileName;
-    const auto open = [&file](int cap, XmlTagLineOptions options, ImportLines::Count* how) {
-      return XmlTagLinesOfFile(file, kImportTextLimit, cap, options, how);
-    };
-    if (kind == ImportKind::Kml) {
-      context.LineSource = KmlDocumentLines(
-          [&open](XmlTagLineOptions options, ImportLines::Count* how) { return open(MaxSamples, options, how); },
-          &count);
-    } else if (kind == ImportKind::SigmaSlf) {
-      // The Sigma logs are Windows-1252 text, their comments left whole. No
-      // cap but the bytes: an entry of the German layout alone takes 14 tag
-      // lines; the reader keeps the samples within the limit itself.
-      XmlTagLineOptions options;
-      options.Break = XmlTagLineOptions::Breaks::EveryTagButComments;
-      options.Cp1252 = true;
-      context.LineSource = open(std::numeric_limits<int>::max() - 1, options, &count);
-    } else {
-      // No cap but the bytes: a track point takes many tag lines.
-      context.LineSource = open(std::numeric_limits<int>::max() - 1,
-                                kind == ImportKind::Gpx ? GpxImportLineOptions() : XmlTagLineOptions{}, &count);
-    }
+    const XmlLineReader reader = kind == ImportKind::Kml        ? XmlLineReader::Kml
+                                 : kind == ImportKind::SigmaSlf ? XmlLineReader::SigmaLog
+                                 : kind == ImportKind::Gpx      ? XmlLineReader::Gpx
+                                                                : XmlLineReader::Other;
+    context.LineSource = XmlImportLinesOfFile(reader, context.FileName, &count);
     // The first lines told the kind; the stream gives every line now (one
     // of them may be as long as the file).
     context.Lines.clear();
@@ -623,7 +624,8 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   context.Interactive = request.Interactive;
   // The first lines tell the kind; the rest is read for the kind's reader
   // only, as a stream that stops where the file exceeds what it may hold.
-  ReadFirstLines(file, 3, context.Lines, kImportTextLimit);
+  bool cutLines = false;
+  ReadImportKindLines(file, context.Lines, cutLines);
 
   const QString ext = UpperExtension(file);
   const bool emptyText = context.Lines.size() <= 2 && context.Lines.join(QString()).isEmpty() &&
@@ -634,6 +636,9 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
   bool read = false;
   if (!emptyText) {
     kind = DetectImportKind(file, context.Lines);
+    // The XML readers read the file as a stream of their own; any other may
+    // take the first lines.
+    if (cutLines && !IsXmlImportKind(kind)) ReadFirstLines(file, 3, context.Lines, kImportTextLimit);
     read = HasReaderFor(kind);
     if (read && !ReadImportInput(kind, context)) {
       read = false;

@@ -92,6 +92,15 @@ const ImportKindRow* ImportKindRowOf(int kind);
 // (the extension tests of profile, SLF, KMZ/KML and STE files first, then the
 // first lines, then the remaining extensions).
 int DetectImportKind(const QString& fileName, const QStringList& lines);
+// The texts the kind is told by wherever they stand in the first line (those
+// tests look for them in all of it), "TrailvexDatas" of a profile file too.
+const QStringList& ImportKindMarks();
+// The first three lines as the kind is told from them, within what an
+// import reads: a first line of megabytes (a GPX file written on one line)
+// comes as its first 64 K characters and the marks it holds
+// (ReadFirstLineHeads), so it is not held whole to tell the kind. Cut tells
+// that a line came so; a reader that takes the first lines gets them whole.
+bool ReadImportKindLines(const QString& file, QStringList& lines, bool& cut);
 
 // True when the kinds belongs to the GPS recordings that get the altitude
 // smoothing offer after the import.

@@ -8,7 +8,6 @@
 #include "model/import_lines.h"
 #include "model/profile_check.h"
 #include "model/read_list.h"
-#include "model/text_line_stream.h"
 #include "platform/path_lookup.h"
 
 #include <QFile>
@@ -129,7 +128,8 @@ QString PlaylistTourRefusal(const QString& name, const QString& path) {
   const QString suffix = UpperSuffix(bare);
   // As the import dispatcher reads a file: its first lines tell the kind.
   QStringList first;
-  ReadFirstLines(path, 3, first, kImportTextLimit);
+  bool cut = false;
+  ReadImportKindLines(path, first, cut);
   const bool profileName = suffix == QLatin1String("KVQ") || suffix == QLatin1String("CRP");
   if (!profileName && suffix != QLatin1String("KMZ") && first.size() <= 2 && first.join(QString()).isEmpty())
     return UnknownFormat(name);

@@ -81,6 +81,7 @@ constexpr Route kRoutes[] = {
     {"memory-image-", "memory-image", FuzzMemoryImage},
     {"exif-", "exif", FuzzExif},
     {"tag-line-stream-", "tag-line-stream", FuzzTagLineStream},
+    {"condensed-lines-", "condensed-lines", FuzzCondensedLines},
 };
 
 // An input that runs longer than this hangs: its child is stopped and the

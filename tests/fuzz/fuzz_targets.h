@@ -55,3 +55,6 @@ int FuzzZipUnpack(const uint8_t* data, size_t size);
 int FuzzPictureScan(const uint8_t* data, size_t size);
 // The XML tag lines streamed in pieces against the whole text's split.
 int FuzzTagLineStream(const uint8_t* data, size_t size);
+// Long tag lines condensed and read again whole against the whole text's
+// lines: byte 0 the rule and the source, the rest the document.
+int FuzzCondensedLines(const uint8_t* data, size_t size);

@@ -1,11 +1,6 @@
 #include "stream_support.h"
 
-#include "formats/kml_reader.h"
-#include "formats/xml_tag_lines.h"
-#include "mainwindow/import/import_reading.h"
-#include "model/recording.h"
-
-#include <limits>
+#include "model/import_lines.h"
 
 namespace {
 // What ImportLines keeps of a stream behind the line read last (its window),
@@ -20,29 +15,15 @@ constexpr int kMostHeldLines = ImportLines::WindowLines + 1;
 qint64 PieceBytesOf(qsizetype size) { return 1 + size % 509; }
 }  // namespace
 
-bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QByteArray& bytes, bool kml,
+bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QByteArray& bytes, XmlLineReader reader,
                         ImportContext& context) {
   if (!folder.IsValid() || !folder.Write(name, bytes)) return false;
   context = ImportContext();
   context.FileName = folder.File(name);
   context.Interactive = false;
-  const QString file = context.FileName;
-  const qint64 piece = PieceBytesOf(bytes.size());
   ImportLines::Count count = ImportLines::Count::Complete;
-  if (kml) {
-    context.LineSource = KmlDocumentLines(
-        [&file, piece](XmlTagLineOptions options, ImportLines::Count* how) {
-          options.PieceBytes = piece;
-          return XmlTagLinesOfFile(file, kImportTextLimit, MaxSamples, options, how);
-        },
-        &count);
-  } else {
-    // No cap but the bytes, as for every XML kind but KML and the Sigma logs.
-    XmlTagLineOptions options;
-    options.PieceBytes = piece;
-    context.LineSource =
-        XmlTagLinesOfFile(file, kImportTextLimit, std::numeric_limits<int>::max() - 1, options, &count);
-  }
+  // The lines as the import takes them for the reader, but for the pieces.
+  context.LineSource = XmlImportLinesOfFile(reader, context.FileName, &count, PieceBytesOf(bytes.size()));
   // Too many lines or too many bytes: refused with a message, no reader runs.
   return count == ImportLines::Count::Complete || count == ImportLines::Count::Unreadable;
 }

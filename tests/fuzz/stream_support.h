@@ -5,6 +5,7 @@
 // import dispatcher prepares them. The targets of the whole text
 // (gpx, training_center, kml) read the lines from memory instead.
 
+#include "formats/xml_import_lines.h"
 #include "fuzz_support.h"
 #include "model/import_reader.h"
 
@@ -12,11 +13,12 @@
 #include <QString>
 
 // Writes bytes to the file name in folder and prepares context as the
-// dispatcher prepares an XML file of that kind: the file's name, not
-// interactive, its tag lines as a stream (a KML document's as the KML
-// reader takes them). False when the file could not be written or the
-// dispatcher would refuse it before any reader runs.
-bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QByteArray& bytes, bool kml,
+// dispatcher prepares an XML file for Reader: the file's name, not
+// interactive, its tag lines as a stream with the reader's own options (a
+// GPX file's long name lines condensed, a KML document's as the KML reader
+// takes them), read in small pieces. False when the file could not be
+// written or the dispatcher would refuse it before any reader runs.
+bool FuzzXmlFileContext(const FuzzFolder& folder, const QString& name, const QByteArray& bytes, XmlLineReader reader,
                         ImportContext& context);
 
 // After a reader went through the stream: it was a stream, and no more

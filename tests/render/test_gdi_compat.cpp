@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -603,5 +604,64 @@ TEST(GdiCompatTest, BoldTextIsBoldAllThrough) {
     EXPECT_GT(sum(bold, 0, middle) * 10, sum(regular, 0, middle) * 11) << "the first half is not bold";
     EXPECT_GT(sum(bold, middle, int(text.size())) * 10, sum(regular, middle, int(text.size())) * 11)
         << "the second half is not bold";
+  }
+}
+
+// A text far longer than the picture can show is laid out only as far as
+// it reaches into the picture, at any angle and place, and looks as the
+// painter draws it whole. One with right-to-left letters stays whole: what
+// shows of it may come from its end.
+TEST(GdiCompatTest, ALongTextIsLaidOutAsFarAsItShows) {
+  QString letters;
+  for (int i = 0; i < 100'000; ++i) letters += QChar(u'a' + (i * 7 + i / 26) % 26);
+  letters[100] = u' ';
+  letters[230] = u'i';
+  struct Case {
+    int x, y, angle;
+    unsigned align;
+  } cases[] = {
+      {5, 50, 0, TA_LEFT},   {150, 90, 450, TA_LEFT}, {20, 95, 900, TA_LEFT}, {-300, 40, 0, TA_LEFT},
+      {190, 10, 1800, TA_LEFT}, {100, 50, 0, TA_CENTER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " at " << c.angle);
+    QImage image = WhiteImage(200, 100);
+    TextLog log;
+    QImage byPainter = WhiteImage(200, 100);
+    {
+      GdiCanvas canvas(image, &log);
+      canvas.SetFontName(QStringLiteral("Arial"));
+      canvas.SetFontSize(9);
+      canvas.SetBrushStyle(BrushStyle::Clear);
+      canvas.SetFontAngle(c.angle);
+      canvas.SetTextAlign(c.align);
+      canvas.TextOut(c.x, c.y, letters);
+      // The whole text as the painter draws it at the top-left alignment.
+      QPainter painter(&byPainter);
+      painter.translate(c.x, c.y);
+      painter.rotate(-c.angle / 10.0);
+      painter.setFont(canvas.PaintFont());
+      painter.setPen(Qt::black);
+      painter.drawText(QPoint(0, canvas.TextAscent()), letters);
+    }
+    ASSERT_EQ(log.Count(), 1);
+    EXPECT_EQ(log.Entries()[0].Text.size(), letters.size());
+    EXPECT_LE(log.Entries()[0].Drawn, 4096);
+    if (c.align == TA_LEFT) EXPECT_TRUE(image == byPainter);
+    EXPECT_GT(200 * 100 - CountColor(image, kWhite), 0);
+  }
+
+  QImage image = WhiteImage(200, 100);
+  TextLog log;
+  GdiCanvas canvas(image, &log);
+  EXPECT_LE(canvas.TextWidth(letters), canvas.TextWidth(letters.left(4096)));
+  EXPECT_GT(canvas.TextWidth(letters), 2 * (200 + 100));
+  // Hebrew after a Latin start, and a text whose start sets no direction.
+  for (const QString& text : {QStringLiteral("Weg ") + QString(3000, QChar(0x05D0)),
+                              QString(3000, u'7') + QString(10, QChar(0x05D0))}) {
+    log.Clear();
+    canvas.TextOut(5, 50, text);
+    ASSERT_EQ(log.Count(), 1);
+    EXPECT_EQ(log.Entries()[0].Drawn, text.size());
   }
 }

@@ -257,6 +257,25 @@ TEST_F(PointLabelsTest, PlainCommentsAndHiddenOnes) {
   EXPECT_EQ(log_.First("Gipfelkreuz"), nullptr);
 }
 
+// A comment of 100,000 characters (a waypoint's name) is laid out as far
+// as it shows, and the chart is the one its first 4,000 characters give:
+// the peak's label still keeps clear of it.
+TEST_F(PointLabelsTest, ALongCommentCostsWhatShows) {
+  QString name;
+  for (int i = 0; i < 100'000; ++i) name += QChar(u'A' + (i * 11 + i / 26) % 26);
+  Options.LabelAngle = 45;
+  context_.View.SpeedCurve = true;
+  Recording->Comment[48] = name.left(4000);
+  DrawChart();
+  const QImage expected = ChartBitmap.copy();
+  Recording->Comment[48] = name;
+  DrawChart();
+  const TextLogEntry* label = log_.First(name);
+  ASSERT_NE(label, nullptr);
+  EXPECT_LE(label->Drawn, 4096);
+  EXPECT_TRUE(ChartBitmap == expected);
+}
+
 TEST_F(PointLabelsTest, HighestPointMarkedOnce) {
   Recording->Altitude[51] = 1200;  // a second sample at the maximum
   DrawChart();

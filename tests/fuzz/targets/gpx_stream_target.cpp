@@ -18,7 +18,7 @@ int FuzzGpxStream(const uint8_t* data, size_t size) {
   FuzzResetRecording();
   FuzzFolder folder;
   ImportContext context;
-  if (!FuzzXmlFileContext(folder, QStringLiteral("input.gpx"), FuzzBytes(data, size), false, context)) return 0;
+  if (!FuzzXmlFileContext(folder, QStringLiteral("input.gpx"), FuzzBytes(data, size), XmlLineReader::Gpx, context)) return 0;
   ImportReaderResult result = ImportReaderResult::NotLoaded;
   try {
     result = ReadGpxImport(context);

@@ -30,7 +30,7 @@ int FuzzKmlStream(const uint8_t* data, size_t size) {
   FuzzFolder folder;
   ImportContext context;
   if (!kmz) {
-    if (!FuzzXmlFileContext(folder, QStringLiteral("input.kml"), bytes, true, context)) return 0;
+    if (!FuzzXmlFileContext(folder, QStringLiteral("input.kml"), bytes, XmlLineReader::Kml, context)) return 0;
   } else {
     const QString archive = folder.File(QStringLiteral("input.kmz"));
     if (!folder.IsValid() || !CreateZipArchive(archive, {ZipSource{QStringLiteral("doc.kml"), QString(), bytes}}, 1))

@@ -50,7 +50,7 @@ int FuzzTrainingCenterStream(const uint8_t* data, size_t size) {
   static const int kRequested[] = {GpsFileKind::Tcx, GpsFileKind::Hst, GpsFileKind::Crs};
   FuzzFolder folder;
   ImportContext context;
-  if (!FuzzXmlFileContext(folder, kNames[variant], FuzzBytes(data + 1, size - 1), false, context)) return 0;
+  if (!FuzzXmlFileContext(folder, kNames[variant], FuzzBytes(data + 1, size - 1), XmlLineReader::Other, context)) return 0;
 
   ImportReaderResult result = ImportReaderResult::NotLoaded;
   try {

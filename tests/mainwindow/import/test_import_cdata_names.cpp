@@ -5,6 +5,7 @@
 // and the markers take the section's text as written. Names without a
 // section read as they always did.
 
+#include "formats/gps_track_listing.h"
 #include "formats/track_chooser_window.h"
 #include "mainwindow/export/gps_export_commands.h"
 #include "mainwindow/import/import_dispatcher.h"
@@ -145,6 +146,24 @@ TEST_F(ImportCdataNamesTest, ASectionsTextIsTheKeyAndTheNameAsWritten) {
   EXPECT_EQ(LastSample, 3);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tal &amp; <Berg>"));
   EXPECT_EQ(Recording->Altitude[0], 380);
+}
+
+// A long name in a section is shown in the chooser by its text's start, as
+// the tour is named, whatever its length: a few hundred characters, beyond
+// what a key holds whole, beyond the bound of an import's lines; the
+// section's opener is no text, and nothing inside it is decoded.
+TEST_F(ImportCdataNamesTest, ALongSectionsTextIsShownByItsStart) {
+  ListAndImport();
+  for (const int fill : {300, 5000, 70'000}) {
+    SCOPED_TRACE(fill);
+    const QByteArray text = "Tal &amp; <Berg> " + QByteArray("Wald und Wiese ").repeated(fill / 15);
+    const QString shown = QString::fromUtf8(text.left(kMaxShownTrackNameChars)) + QStringLiteral("...");
+    const QString file = Write(QStringLiteral("lang.gpx"), PhoneGpx(GpxTrack("<name><![CDATA[" + text + "]]></name>", 3)));
+    ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+    EXPECT_EQ(listed_, QStringList{QStringLiteral("Tour 1 (") + shown + QStringLiteral(") -> 05.06.2024, 18:00:00")});
+    EXPECT_EQ(RecordingInfo->TourName, shown);
+    EXPECT_EQ(LastSample, 2);
+  }
 }
 
 // A section that is never closed (an app that cut its description short)

@@ -112,24 +112,40 @@ TEST_F(ImportFileShapesTest, OneLineAsLongAsTheFileAddsLittleMemory) {
   if (peak) EXPECT_LT(added, qint64(200) << 20) << added;
 }
 
+// The document without the blanks and line ends between its tags: one line,
+// as a file written without line breaks.
+QByteArray OnOneLine(const QByteArray& text) {
+  QByteArray line;
+  line.reserve(text.size());
+  qsizetype afterTag = -1;  // where blanks after a ">" began
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (afterTag >= 0 && (c == ' ' || c == '\r' || c == '\n')) continue;
+    if (afterTag >= 0 && c != '<') line.append(text.constData() + afterTag, i - afterTag);
+    afterTag = c == '>' ? i + 1 : -1;
+    line += c;
+  }
+  return line;
+}
+
 // Two tracks named with 20 million letters that differ in one letter in
 // the middle, and one short name: the chooser shows each long one by its
 // first characters and "...", as it always did; ticking either long one
 // loads that track and no other (the listing's key and the reader's agree,
 // and the two keep two keys), under the name the chooser shows. The
 // process's memory grows by less than one name's bytes until the chooser
-// shows (built whole, a name's line alone took twice its bytes).
+// shows (built whole, a name's line alone took twice its bytes), whether
+// each element stands on a line of its own or the whole file on one line.
 TEST_F(ImportFileShapesTest, TheTickedTrackOfTwoMegabyteNamesIsTheOneLoaded) {
   constexpr qsizetype kNameChars = 20'000'000;
   QByteArray first = "Rhein" + SeededLetters(kNameChars - 5, 7);
   QByteArray second = first;
   second[kNameChars / 2] = second[kNameChars / 2] == 'x' ? 'y' : 'x';
   const QString file = Path(QStringLiteral("lange Namen.gpx"));
-  {
-    QFile out(file);
-    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write(Gpx(GpxTrack(first, 3, 0) + GpxTrack(second, 5, 600) + GpxTrack("Kurz", 4, 1200)));
-  }
+  const QByteArray lines = Gpx(GpxTrack(first, 3, 0) + GpxTrack(second, 5, 600) + GpxTrack("Kurz", 4, 1200));
+  const QByteArray oneLine = OnOneLine(lines);
+  ASSERT_FALSE(oneLine.contains('\n'));
+  ASSERT_EQ(oneLine.count("<trkpt "), 12);
   const QString shown = QString::fromLatin1(first.left(kMaxShownTrackNameChars)) + QStringLiteral("...");
   first.clear();
   second.clear();
@@ -137,36 +153,44 @@ TEST_F(ImportFileShapesTest, TheTickedTrackOfTwoMegabyteNamesIsTheOneLoaded) {
     const char* startTime;  // of the track ticked
     int samples;
   };
-  for (const Choice& choice : {Choice{"06:10:00", 5}, Choice{"06:00:00", 3}}) {
-    SCOPED_TRACE(choice.startTime);
-    QStringList listed;
-    qint64 added = 0;
-    const bool peak = ResetPeakResident();
-    const qint64 before = ResidentBytes(false);
-    SetTrackChooserHook([&](TFormGPSRo& chooser) {
-      added = ResidentBytes(true) - before;
-      QApplication::processEvents();
-      auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
-      ASSERT_NE(tree, nullptr);
-      int ticked = -1;
-      for (int node = 1; node < chooser.NodeCount(); ++node) {
-        listed << chooser.NodeText(node);
-        if (listed.last().endsWith(QLatin1String(choice.startTime))) ticked = node;
-      }
-      ASSERT_GT(ticked, 0);
-      // A plain click on its box: the only track checked.
-      QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, chooser.StateImageRect(ticked).center());
-      for (int node = 1; node < chooser.NodeCount(); ++node)
-        ASSERT_EQ(chooser.NodeState(node) == TFormGPSRo::StateChecked, node == ticked) << node;
-      QTest::mouseClick(chooser.findChild<QPushButton*>(QStringLiteral("FlatButton1")), Qt::LeftButton);
-    });
-    ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
-    EXPECT_EQ(listed, (QStringList{QStringLiteral("Tour 1 (Kurz) -> 07.05.2024, 06:20:00"),
-                                   QStringLiteral("Tour 2 (") + shown + QStringLiteral(") -> 07.05.2024, 06:00:00"),
-                                   QStringLiteral("Tour 3 (") + shown + QStringLiteral(") -> 07.05.2024, 06:10:00")}));
-    EXPECT_EQ(LastSample, choice.samples - 1);
-    EXPECT_EQ(RecordingInfo->TourName, shown);
-    if (peak) EXPECT_LT(added, kNameChars) << added;
+  for (const QByteArray* layout : {&lines, &oneLine}) {
+    SCOPED_TRACE(layout == &lines ? "elements on lines of their own" : "the file on one line");
+    {
+      QFile out(file);
+      ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+      ASSERT_EQ(out.write(*layout), layout->size());
+    }
+    for (const Choice& choice : {Choice{"06:10:00", 5}, Choice{"06:00:00", 3}}) {
+      SCOPED_TRACE(choice.startTime);
+      QStringList listed;
+      qint64 added = 0;
+      const bool peak = ResetPeakResident();
+      const qint64 before = ResidentBytes(false);
+      SetTrackChooserHook([&](TFormGPSRo& chooser) {
+        added = ResidentBytes(true) - before;
+        QApplication::processEvents();
+        auto* tree = chooser.findChild<QTreeWidget*>(QStringLiteral("TreeView1"));
+        ASSERT_NE(tree, nullptr);
+        int ticked = -1;
+        for (int node = 1; node < chooser.NodeCount(); ++node) {
+          listed << chooser.NodeText(node);
+          if (listed.last().endsWith(QLatin1String(choice.startTime))) ticked = node;
+        }
+        ASSERT_GT(ticked, 0);
+        // A plain click on its box: the only track checked.
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, chooser.StateImageRect(ticked).center());
+        for (int node = 1; node < chooser.NodeCount(); ++node)
+          ASSERT_EQ(chooser.NodeState(node) == TFormGPSRo::StateChecked, node == ticked) << node;
+        QTest::mouseClick(chooser.findChild<QPushButton*>(QStringLiteral("FlatButton1")), Qt::LeftButton);
+      });
+      ASSERT_TRUE(ImportFile(file)) << Messages().join(u'\n').toStdString();
+      EXPECT_EQ(listed, (QStringList{QStringLiteral("Tour 1 (Kurz) -> 07.05.2024, 06:20:00"),
+                                     QStringLiteral("Tour 2 (") + shown + QStringLiteral(") -> 07.05.2024, 06:00:00"),
+                                     QStringLiteral("Tour 3 (") + shown + QStringLiteral(") -> 07.05.2024, 06:10:00")}));
+      EXPECT_EQ(LastSample, choice.samples - 1);
+      EXPECT_EQ(RecordingInfo->TourName, shown);
+      if (peak) EXPECT_LT(added, kNameChars) << added;
+    }
   }
 }
 

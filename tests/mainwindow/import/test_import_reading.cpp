@@ -84,6 +84,48 @@ TEST_F(ImportReadingTest, TheStreamSplitsLinesAsTheWholeFileSplitDoes) {
   }
 }
 
+// A first line of 600,000 characters (a file written on one line) tells
+// the kind as the whole line does, though only its start and the marks it
+// holds are kept: a mark at its start, across the start's end, in its
+// middle, across the stream's 256-KB pieces and at its end; the lines after
+// it come whole. Without a mark the line is its start alone.
+TEST_F(ImportReadingTest, ALongFirstLineTellsTheKindByItsStartAndItsMarks) {
+  constexpr qsizetype kLine = 600'000;
+  constexpr qsizetype kHead = 64 * 1024;
+  const QStringList seconds{QStringLiteral("<gpx version=\"1.1\">"), QStringLiteral("Zeile 2")};
+  QStringList marks = ImportKindMarks();
+  marks << QString();
+  for (const QString& mark : marks) {
+    for (const qsizetype at : {qsizetype(0), kHead - 3, qsizetype(100'000), qsizetype(256 * 1024 - 4),
+                               kLine - mark.size()}) {
+      SCOPED_TRACE((mark + QStringLiteral(" at %1").arg(at)).toStdString());
+      const QByteArray first = QByteArray(at, 'x') + mark.toLatin1() + QByteArray(kLine - at - mark.size(), 'y');
+      const QString file = Write(QStringLiteral("eine Zeile.txt"), first + "\r\n" + seconds.join(u'\n').toLatin1());
+      QStringList whole;
+      ASSERT_TRUE(ReadFirstLines(file, 3, whole, kImportTextLimit));
+      QStringList heads;
+      bool cut = false;
+      ASSERT_TRUE(ReadImportKindLines(file, heads, cut));
+      EXPECT_TRUE(cut);
+      ASSERT_EQ(heads.size(), 3);
+      EXPECT_EQ(heads.mid(1), seconds);
+      EXPECT_TRUE(heads[0].startsWith(whole[0].left(kHead)));
+      EXPECT_LT(heads[0].size(), kHead + 64);
+      if (mark.isEmpty()) EXPECT_EQ(heads[0], whole[0].left(kHead));
+      for (const QString& sought : ImportKindMarks()) EXPECT_EQ(heads[0].contains(sought), whole[0].contains(sought));
+      for (const char* name : {"a.txt", "a.gpx", "a.xml", "a.trp", "a.hrm"})
+        EXPECT_EQ(DetectImportKind(QLatin1String(name), heads), DetectImportKind(QLatin1String(name), whole)) << name;
+    }
+  }
+  // A short first line comes whole.
+  const QString file = Write(QStringLiteral("kurz.txt"), "x CMFile y\r\nzwei\r\n");
+  QStringList heads;
+  bool cut = true;
+  ASSERT_TRUE(ReadImportKindLines(file, heads, cut));
+  EXPECT_FALSE(cut);
+  EXPECT_EQ(heads, (QStringList{QStringLiteral("x CMFile y"), QStringLiteral("zwei")}));
+}
+
 TEST_F(ImportReadingTest, ReadingStopsJustBeyondTheLimits) {
   const QString file = Write(QStringLiteral("many.txt"), QByteArray("1\r\n").repeated(1000));
   QStringList lines;

@@ -172,19 +172,20 @@ TEST_F(ClocksFallingBackTest, AStepBackAddsToNoZoneAndNoRidingTime) {
     const char* name;
     const char* file;
     QByteArray bytes;
-    int zoned;  // the seconds the zones hold: the span of the stamps, or the duration
+    int zoned;    // the seconds the zones hold: the span of the stamps, or the duration
+    bool ridden;  // a ride with distance, whose figures every ride's must agree in
   } rows[] = {
-      {"GPX with points out of order", "lauf.gpx", RunWithPointsOutOfOrder(), 1200},
-      {"swim whose second lap repeats the track", "schwimmen.tcx", SwimWhoseSecondLapRepeatsTheTrack(), 600},
-      {"TCX with a negative pause", "runden.tcx", RideWithANegativePause(), 3600},
-      {"Polar R-R intervals", "rr.hrm", PolarRrIntervals(), 133},
+      {"GPX with points out of order", "lauf.gpx", RunWithPointsOutOfOrder(), 1200, true},
+      {"swim whose second lap repeats the track", "schwimmen.tcx", SwimWhoseSecondLapRepeatsTheTrack(), 600, true},
+      {"TCX with a negative pause", "runden.tcx", RideWithANegativePause(), 3600, true},
+      {"Polar R-R intervals", "rr.hrm", PolarRrIntervals(), 133, false},
   };
   for (const auto& row : rows) {
     for (const bool recount : {false, true}) {
       SCOPED_TRACE(std::string(row.name) + (recount ? ", zones recounted on opening" : ", zones of the import"));
       Options.RecountZones = recount;
       const RideFigures figures = ImportShowAndStore(QLatin1String(row.file), row.bytes);
-      ExpectRideFiguresAgree(figures);
+      if (row.ridden) ExpectRideFiguresAgree(figures);
       ASSERT_EQ(figures.ZoneTimes.size(), 5);
       int zoned = 0;
       for (const QString& time : figures.ZoneTimes) zoned += SecondsOf(time);

@@ -92,9 +92,7 @@ QByteArray TurFile(const Counter& km) { return counter_files::TurFile(Samples(km
 QByteArray SdfFile(const Counter& km) { return counter_files::SdfFile(Samples(km)); }
 QByteArray SteFile(const Counter& km) { return counter_files::SteFile(Samples(km)); }
 QByteArray FugawiFile(const Counter& km) { return counter_files::FugawiFile(Samples(km)); }
-QByteArray IBikeFile(const Counter& km) {
-  return counter_files::IBikeFile(Samples(km), km.stepSeconds, km.kmh.empty() ? std::optional<double>(kKmh) : std::nullopt);
-}
+QByteArray IBikeFile(const Counter& km) { return counter_files::IBikeFile(Samples(km), km.stepSeconds); }
 QByteArray ColumnTextFile(const Counter& km) { return counter_files::ColumnTextFile(Samples(km)); }
 QByteArray RecordTableFile(const Counter& km) { return counter_files::RecordTableFile(Samples(km)); }
 QByteArray TrpFile(const Counter& km) { return counter_files::TrpFile(Samples(km)); }
@@ -228,12 +226,16 @@ TEST_F(DistanceGlitchTest, ARestartedCounterCostsNothingInAnyReader) {
   };
   int stored = 0;
   for (const Reader& reader : kReaders) {
+    // The riding time of the same ride on a device that did not restart.
+    ImportCheckAndStore(reader, reader.write(SteadyCounter()), whole, 0, "without a restart");
+    const int riding = RideFigureSeconds(RecordingInfo->MovingTime);
     for (const auto& restart : restarts) {
       SCOPED_TRACE(std::string(reader.name) + ", " + restart.name);
       Counter km = SteadyCounter();
       const int counting = restart.at + restart.boot - 1;  // the counter's 0 again
       for (int i = restart.at; i < kSamples; ++i) km[size_t(i)] = kStepKm * std::max(0, i - counting);
       ImportCheckAndStore(reader, reader.write(km), whole, ++stored, restart.name);
+      EXPECT_EQ(RideFigureSeconds(RecordingInfo->MovingTime), riding) << RecordingInfo->MovingTime.toStdString();
       if (HasFatalFailure()) return;
     }
   }

@@ -15,13 +15,9 @@
 #include "model/recording.h"
 #include "ride_figures_check.h"
 #include "tour_store_import_test.h"
-#include "widgets/gradient_gauge.h"
 
-#include <QAction>
 #include <QDateTime>
 #include <QString>
-#include <QTest>
-#include <QToolBar>
 
 #include <vector>
 
@@ -154,24 +150,6 @@ class ClocksFallingBackTest : public TourStoreImportTest {
     if (figures.StoredRead) figures.Stored = tours.last();
     return figures;
   }
-
-  // The zone sheet's gauges as the window shows them on opening.
-  std::array<int, 5> ZoneShares() {
-    std::array<int, 5> shares{};
-    TFormPulsbereiche::SetShowHook([&](TFormPulsbereiche& window) {
-      for (size_t k = 0; k < 5; ++k) shares[k] = window.Gauges[k]->Progress();
-      window.reject();
-    });
-    QAction* action = form_->Command(QStringLiteral("RxSpeedButton5"));
-    EXPECT_NE(action, nullptr);
-    if (action) {
-      QWidget* button = form_->ToolPanel->widgetForAction(action);
-      EXPECT_NE(button, nullptr);
-      if (button) QTest::mouseClick(button, Qt::LeftButton);
-    }
-    TFormPulsbereiche::SetShowHook({});
-    return shares;
-  }
 };
 
 TEST_F(ClocksFallingBackTest, AStepBackAddsToNoZoneAndNoRidingTime) {
@@ -202,7 +180,7 @@ TEST_F(ClocksFallingBackTest, AStepBackAddsToNoZoneAndNoRidingTime) {
       EXPECT_EQ(zoned, row.zoned) << figures.ZoneTimes.join(QLatin1Char(' ')).toStdString() << " of "
                                   << figures.Duration.toStdString();
       int shares = 0;
-      for (const int share : ZoneShares()) shares += share;
+      for (const int share : figures.ZoneShares) shares += share;
       EXPECT_LE(shares, 100);
       EXPECT_GE(shares, 99);
     }

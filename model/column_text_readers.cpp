@@ -103,8 +103,10 @@ void TextImportFrame::AddMovingTime(const QString& Previous, const QString& Time
   int from = 0, to = 0;
   if (!HmsToSeconds(Previous, from) || !HmsToSeconds(Time, to)) return;
   int64_t step = int64_t(to) - from;
-  if (step < 0) step += SecondsPerDay;
-  MovingSeconds += step;
+  // A clock falling back by more than an hour passed midnight; a smaller
+  // step back (a stamp out of order) rides no time.
+  if (step < -3600) step += SecondsPerDay;
+  if (step > 0) MovingSeconds += step;
 }
 
 void TextImportFrame::SetTimeTotals(const QString& LastTime, double LastDistance) {

@@ -1,5 +1,6 @@
 #include "model/derived_series.h"
 
+#include "model/elapsed_seconds.h"
 #include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -201,9 +202,12 @@ bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds, 
     LastSeconds = r.Seconds[0];
     int run = 0;
     bool longStop = false;
+    // A clock that falls back adds no time, nor does the time it then goes
+    // over again: no sum passes the span of the recording.
+    ForwardSteps forward;
     for (int i = 0; i <= last; ++i) {
       const int s = r.Seconds[i];
-      const int d = i == 0 ? 0 : s - LastSeconds;
+      const int d = i == 0 ? 0 : int(forward.Next(int64_t(s) - LastSeconds));
       const double speed = d > regularStep ? (r.Distance[i] - r.Distance[i - 1]) * 3600.0 / d : r.Speed[i];
       if (speed <= stopSpeed) {
         SlowSeconds += d;
@@ -211,8 +215,8 @@ bool ComputeStopTimes(int& LastSeconds, int& SlowSeconds, int& LongStopSeconds, 
         if (!longStop && run >= LongStopMinimum) {
           longStop = true;
           LongStopSeconds += run;
-        } else if (longStop && d != 0) {
-          LongStopSeconds += d > 0 ? d : SecondsPerDay - LastSeconds + s;
+        } else if (longStop) {
+          LongStopSeconds += d;
         }
       } else {
         run = 0;

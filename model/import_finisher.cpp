@@ -26,6 +26,14 @@ namespace {
 // sample limit, but a wrong ImportLastSample must not take us out of the arrays.
 int ImportLast() { return std::min<int>(ImportLastSample, MaxSamples); }
 
+// The recording's duration "h:mm:ss" in seconds, read as the zone sheet
+// reads it; 0 where none is given.
+int DurationSeconds(const QString& duration) {
+  quint16 hours = 0, minutes = 0, secs = 0;
+  ParseHms(duration, hours, minutes, secs);
+  return int(hours) * 3600 + int(minutes) * 60 + int(secs);
+}
+
 // Reads the clock of consecutive "hh:mm:ss" texts. A text that cannot be read
 // (empty, garbled) keeps the values of the text before, as the readers
 // expect. The common well-formed case is parsed in place without allocating.
@@ -360,7 +368,7 @@ void TransferImportBuffer(bool rebuild) {
     stepKm.push_back(i < last ? b.Distance[i + 1] - b.Distance[i] : 0.0);
     t = next;
   }
-  CountZoneTimes(heartRates, steps, stepKm, info.Interval);
+  CountZoneTimes(heartRates, steps, stepKm, info.Interval, DurationSeconds(info.Duration));
   info.Ascent = ClampToInt32(ascent);
   info.Descent = ClampToInt32(descent);
 
@@ -382,7 +390,8 @@ void AccumulateZoneTimes() {
     steps.push_back(i < last ? r.Seconds[i + 1] - r.Seconds[i] : 0);
     stepKm.push_back(i < last ? r.Distance[i + 1] - r.Distance[i] : 0.0);
   }
-  CountZoneTimes(heartRates, steps, stepKm, RecordingInfo ? RecordingInfo->Interval : 0);
+  CountZoneTimes(heartRates, steps, stepKm, RecordingInfo ? RecordingInfo->Interval : 0,
+                 RecordingInfo ? DurationSeconds(RecordingInfo->Duration) : 0);
 }
 
 void AddZoneTime(int heartRate, int seconds) {

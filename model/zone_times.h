@@ -9,8 +9,11 @@
 // a pause without samples: a step beyond LongestRunningStep that its own
 // distance over its time does not ride (at most Options.NetTimeLevel km/h),
 // as the "Standzeiten" sheet counts it a stop. No heart rate was measured
-// then. A stop recorded with heart rates counts as ridden time does. A step
-// back of up to an hour (a stamp set back) adds nothing; one further back
-// (the clock past midnight) adds the interval.
+// then. A stop recorded with heart rates counts as ridden time does.
+// A step whose clock falls back by up to an hour adds to no zone, and the
+// time it goes over again adds nothing (ForwardSteps); one falling back
+// further passed midnight and adds the interval. Given the recording's
+// duration (DurationSeconds > 0), no zone counts time beyond it from the
+// start: the zones never hold more than the duration their shares are of.
 void CountZoneTimes(const std::vector<int>& heartRates, const std::vector<int>& steps,
-                    const std::vector<double>& stepKm, int interval);
+                    const std::vector<double>& stepKm, int interval, int durationSeconds);

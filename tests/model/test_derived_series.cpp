@@ -172,8 +172,11 @@ TEST_F(DerivedSeriesTest, StopTimesCountLongStopsFromFiveMinutes) {
       {"stop of 299 s", {{0, 20}, {100, 0}, {200, 0}, {299, 2}, {310, 20}}, 299, 0},
       {"long stop goes on", {{0, 20}, {150, 0}, {300, 0}, {400, 0}, {400, 0}, {410, 20}}, 400, 400},
       {"two short stops", {{0, 20}, {200, 0}, {210, 20}, {410, 0}, {420, 20}}, 400, 0},
-      // Time running backwards inside a long stop counts as one midnight.
-      {"backwards in a long stop", {{86000, 20}, {86100, 0}, {86400, 0}, {100, 0}}, 400 - 86300, 400 + 100},
+      // A clock running backwards inside a long stop adds nothing, neither
+      // as a stop nor as a midnight (the seconds count days already).
+      {"backwards in a long stop", {{86000, 20}, {86100, 0}, {86400, 0}, {100, 0}}, 400, 400},
+      // Nor does the time it then goes over again.
+      {"backwards and over again", {{0, 20}, {100, 0}, {400, 0}, {100, 0}, {500, 0}, {510, 20}}, 500, 500},
   };
   for (const Case& c : cases) {
     SetStopSamples(c.samples);

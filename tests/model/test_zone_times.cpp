@@ -70,7 +70,7 @@ TEST(ZoneTimes, PausesWithoutSamplesAndSamplesWithoutHeartRateCountInNoZone) {
   add(125, 1, 0.007, 20);
   add(125, 90, 2.0, 1);
   add(125, 0, 0.0, 1);
-  CountZoneTimes(rates, steps, km, 0);
+  CountZoneTimes(rates, steps, km, 0, 0);
   EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 200, 110, 0, 0}));
 
   // Standing at a red light with the heart rate recorded counts; so does a
@@ -78,12 +78,13 @@ TEST(ZoneTimes, PausesWithoutSamplesAndSamplesWithoutHeartRateCountInNoZone) {
   rates = {105, 105, 125, 125, 155};
   steps = {1, 38, 1, 45, 0};
   km = {0.0, 0.3, 0.0, 0.0, 0.0};
-  CountZoneTimes(rates, steps, km, 0);
+  CountZoneTimes(rates, steps, km, 0, 0);
   EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 39, 46, 0, 0}));
 }
 
 // A step back past midnight (a clock without its days) takes the interval;
-// a stamp set back by up to an hour is no time at all.
+// a stamp set back by up to an hour is no time at all, nor is the time the
+// clock then goes over again.
 class ZoneStepsBack : public EmptyImportTest {};
 
 TEST_F(ZoneStepsBack, AStampSetBackIsNoTimeWhereMidnightTakesTheInterval) {
@@ -93,8 +94,38 @@ TEST_F(ZoneStepsBack, AStampSetBackIsNoTimeWhereMidnightTakesTheInterval) {
   const std::vector<int> rates = {105, 105, 125, 125, 155, 155};
   const std::vector<int> steps = {3, -86397, 3, -720, 3, 0};
   const std::vector<double> km = {0.02, 0.02, 0.02, 0.0, 0.02, 0.0};
-  CountZoneTimes(rates, steps, km, 3);
-  EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 6, 3, 0, 3}));
+  CountZoneTimes(rates, steps, km, 3, 0);
+  EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 6, 3, 0, 0}));
+}
+
+TEST(ZoneTimes, AClockFallingBackAddsToNoZoneAndTheZonesEndWithTheDuration) {
+  OptionsGuard guard;
+  Options.ZoneLimits = {100, 110, 120, 130, 140, 150};
+  const struct {
+    const char* name;
+    std::vector<int> steps;  // each sample's seconds to the next
+    int interval;
+    int duration;  // 0: none given
+    int32_t zoned;
+  } cases[] = {
+      // Stamps 0, 10, 20, 15, 25, 35: the step back adds nothing, and of the
+      // step after it only the 5 s beyond 20.
+      {"a stamp out of order", {10, 10, -5, 10, 10, 0}, 0, 0, 35},
+      // A second lap that repeats the first one's stamps adds nothing.
+      {"a lap repeating the track", {10, 10, 10, -30, 10, 10, 10, 0}, 0, 0, 30},
+      // A lap that starts a minute before the one before it ended.
+      {"a negative pause", {600, 600, -60, 600, 600, 0}, 0, 0, 2340},
+      // Past midnight the step is the interval, as before.
+      {"midnight", {30, -86370, 30, 0}, 7, 0, 67},
+      // Samples every 238 s of a recording that lasted 2:13.
+      {"samples beyond the duration", {238, 238, 238, 238, 0}, 238, 133, 133},
+  };
+  for (const auto& c : cases) {
+    const std::vector<int> rates(c.steps.size(), 125);
+    const std::vector<double> km(c.steps.size(), 0.0);
+    CountZoneTimes(rates, c.steps, km, c.interval, c.duration);
+    EXPECT_EQ(Options.ZoneTime, (std::array<int32_t, 5>{0, 0, c.zoned, 0, 0})) << c.name;
+  }
 }
 
 using namespace zone_rides;

@@ -5,6 +5,7 @@
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "support/ride_figures.h"
+#include "widgets/gradient_gauge.h"
 
 #include <QAction>
 #include <QLabel>
@@ -81,6 +82,8 @@ void ShowStopsAndZoneSheets(TFormTrailvex& form, RideFigures& figures) {
     figures.ZoneTimes.clear();
     for (const QLineEdit* box : window.ZoneTimeEdits) figures.ZoneTimes << box->text();
     figures.ZoneTotal = window.TotalEdit->text();
+    figures.ZoneShares.clear();
+    for (const Tgradgauge* gauge : window.Gauges) figures.ZoneShares << gauge->Progress();
   });
 }
 

@@ -27,6 +27,8 @@ struct RideFigures {
   // its shares are of, as shown; empty when it was not looked at.
   QStringList ZoneTimes;
   QString ZoneTotal;
+  // Each zone gauge's share, as shown.
+  QList<int> ZoneShares;
   // The tour page before "Übernehmen", and the tour it stored.
   ShownTourPage Shown;
   TTourRecord Stored;

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/zones/form_pulsbereiche.h"
+#include "dated_ride_test.h"
 #include "mainwindow/frame/program_windows.h"
 #include "model/options.h"
 #include "model/recording.h"
@@ -126,29 +127,19 @@ QByteArray PolarRrIntervals() {
   return text.toLatin1();
 }
 
-class ClocksFallingBackTest : public TourStoreImportTest {
+class ClocksFallingBackTest : public DatedRideTest {
  protected:
   void SetUp() override {
-    InstallProgramWindows();
-    TourStoreImportTest::SetUp();
+    DatedRideTest::SetUp();
     Options.MaxHeartRate = 190;
     Options.ZoneLimits = {133, 155, 156, 175, 176, 186};
   }
-  void TearDown() override {
-    TourStoreImportTest::TearDown();
-    SetWindowFactory(nullptr);
-  }
-
+  // As the fixture's own, without asking for a silent import: a file may
+  // warn about what it holds.
   RideFigures ImportShowAndStore(const QString& name, const QByteArray& bytes) {
     MakeFree();
     EXPECT_TRUE(ImportFile(Write(name, bytes)));
-    RideFigures figures;
-    ReadRecordingSummary(figures);
-    ShowStopsAndZoneSheets(*form_, figures);
-    const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
-    figures.StoredRead = !tours.isEmpty();
-    if (figures.StoredRead) figures.Stored = tours.last();
-    return figures;
+    return ShowAndStore();
   }
 };
 

@@ -273,10 +273,11 @@ TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
        {0, 1, 2.537, 2.537, 3.537, 5.074, 5.074, 6.074, 7.611}},
       // A glitch in the first point is no start to count from.
       {"first distance above the later ones", DistanceActivity("A", {4000, 9, 1009, 2009}, 0), {"A"}, {0, 0, 1, 2}},
+      // A restart costs nothing: its own step rides as the one before it.
       {"counter restarted within the activity",
        DistanceActivity("A", {0, 1000, 2000, 0, 500}, 0),
        {"A"},
-       {0, 1, 2, 2, 2.5}},
+       {0, 1, 2, 3, 3.5}},
       {"counter dropped out", DistanceActivity("A", {0, 1000, 0, 2000}, 0), {"A"}, {0, 1, 1, 2}},
   };
   for (const Case& c : cases) {

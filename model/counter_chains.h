@@ -293,26 +293,47 @@ inline bool NoStart(const Window& w, bool afterRefused) {
   return (afterRefused || (rise && rise->at.ahead > 1)) && Stalled(rise, w.Current());
 }
 
-// True when a counter that fell to Fallen climbs on from it (Count values
-// After it): over at least two steps, still below Top, the value it fell
-// from, and reaching Floor (a drop-out of a few values of 0 comes back in
-// one step instead), at a pace that the rise before the fall (RosePerSample)
-// does not exceed WildFactor times (a spike does not restart a counter).
-inline bool ClimbsOn(double fallen, const double* after, int count, double top, double floor, double rosePerSample) {
-  if (count < 2) return false;
-  const double a = after[0], b = after[1];
-  if (!(a > fallen && b > a && b < top && b >= floor)) return false;
+// True when the step from the value a counter fell to (FromFallen) lies
+// no farther from the step per sample before the fall (Pace) than the step
+// per sample from the value it fell from (FromTop): the counter restarted
+// rather than dropping out and coming back (where both go on at the pace,
+// the restart loses nothing of the ride).
+inline bool NearerFromFallen(double fromFallen, double fromTop, double pace) {
+  return std::abs(fromFallen - pace) <= std::abs(fromTop - pace);
+}
+
+// True when a counter that fell from Top to Fallen climbs on from it (Count
+// values After it): after at most BootSamples - 1 more values at Fallen (a
+// device booting), over at least two steps reaching Floor, at a pace that
+// the rise before the fall (RosePerSample) does not exceed WildFactor times
+// (a spike does not restart a counter). Past Top only at the ride's step per
+// sample before the fall (Pace; the rise before the fall where the counter
+// made no step before it): its second step no more than WildFactor times its
+// first or the pace, and its first nearer the pace from Fallen than from Top
+// (a drop-out of a few values of 0 comes back to the count at its pace
+// instead).
+inline bool ClimbsOn(double fallen, const double* after, int count, double top, double floor, double rosePerSample,
+                     double pace) {
+  int boot = 0;
+  while (boot + 1 < BootSamples && boot < count && after[boot] == fallen) ++boot;
+  if (count - boot < 2) return false;
+  const double a = after[boot], b = after[boot + 1];
+  if (!(a > fallen && b > a && b >= floor)) return false;
+  const double ridePace = pace > 0 ? pace : rosePerSample;
+  if (b >= top && !(b - a <= WildFactor * std::min(a - fallen, ridePace) &&
+                    NearerFromFallen(a - fallen, (a - top) / (boot + 2), ridePace)))
+    return false;
   return rosePerSample <= WildFactor * (b - fallen) / 2;
 }
 
 // Of Count values After the one being read (Current), how many come before
 // a restart of the counter among them that competes with the count standing
 // at Floor: a fall below the value before it that the values after it climb
-// on from (ClimbsOn). Count where there is none. The values after a restart
-// count on their own: they are no place for the count to go on from (a
-// counter that restarts within its first samples would otherwise lose what
-// it counted before).
-inline int BeforeRestart(double current, const double* after, int count, double floor) {
+// on from (ClimbsOn; Pace the counter's step per sample up to Floor). Count
+// where there is none. The values after a restart count on their own: they
+// are no place for the count to go on from (a counter that restarts within
+// its first samples would otherwise lose what it counted before).
+inline int BeforeRestart(double current, const double* after, int count, double floor, double pace) {
   double top = current;
   for (int k = 0; k < count; ++k) {
     const double value = after[k];
@@ -321,7 +342,7 @@ inline int BeforeRestart(double current, const double* after, int count, double 
       top = value;
       continue;
     }
-    return ClimbsOn(value, after + k + 1, count - k - 1, top, floor, (top - floor) / (k + 1)) ? k : count;
+    return ClimbsOn(value, after + k + 1, count - k - 1, top, floor, (top - floor) / (k + 1), pace) ? k : count;
   }
   return count;
 }

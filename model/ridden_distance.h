@@ -56,7 +56,7 @@ class RiddenDistance {
     Clock(seconds);
     if (upcoming) Keep(counterKm, upcoming);
     int looked = upcoming ? kept_ : 0;
-    if (count_) looked = counter_chains::BeforeRestart(counterKm, ahead_.data(), looked, previous_);
+    if (count_) looked = counter_chains::BeforeRestart(counterKm, ahead_.data(), looked, previous_, lastStep_);
     const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), looked);
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
@@ -167,8 +167,8 @@ class RiddenDistance {
       // from it: a catch-up after a stall has them, a spike does not. In the
       // last samples there are none to tell: their time does.
       const bool timed = keptEnds_ && TimedPace() > 0 && RiseSeconds() > 0;
-      const bool jump =
-          confirmed <= counter_chains::JumpConfirmation && (timed ? UnriddenFinish(rise, window) : rate.Jump(rise));
+      const bool jump = confirmed <= counter_chains::JumpConfirmation &&
+                        (timed ? UnriddenFinish(rise, window) : rate.Jump(rise) || WildStart(rise, window, rate));
       if (onFromIt && !jump) {
         Step(counterKm);
         return Here();
@@ -188,7 +188,7 @@ class RiddenDistance {
       // count.
       const std::optional<counter_chains::Return> back = HeldStart(window, rate);
       if (!back || window.RestartFrom(previous_) > back->chain ||
-          counter_chains::ClimbsOn(counterKm, ahead_.data(), kept_, previous_, 0, lastStep_)) {
+          counter_chains::ClimbsOn(counterKm, ahead_.data(), kept_, previous_, 0, lastStep_, lastStep_)) {
         Step(counterKm);
         return Here();
       }
@@ -248,8 +248,11 @@ class RiddenDistance {
       restartStep_ = newPart_ ? 0.0 : lastStep_;
       booting_ = restartStep_ > 0 ? counter_chains::BootSamples : 0;
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
-               counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo) {
-      // Back at the old count in one step: a drop-out, not a restart.
+               counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo &&
+               !counter_chains::NearerFromFallen(counterKm - previous_, counterKm - droppedFrom_->value,
+                                                 restartStep_)) {
+      // Back at the old count in one step, at the pace before the fall
+      // rather than from where it fell to: a drop-out, not a restart.
       count_ = droppedFrom_->count;
       droppedFrom_.reset();
     }
@@ -303,13 +306,25 @@ class RiddenDistance {
            *next > perSample / counter_chains::CarriedOnShare;
   }
 
+  // True when a rise before the count ever rose (no pace to judge it by) is
+  // far faster than the values after it go on on their longest way, and
+  // more of them go on there than from it: a spike after the first value,
+  // even where that way lies below the count (a glitched first value).
+  bool WildStart(double rise, const counter_chains::Window& window, const counter_chains::Rate& rate) const {
+    if (risen_) return false;
+    const std::optional<counter_chains::Return> other = window.LongestAfter();
+    return other && other->chain > window.ChainFrom(0, previous_) && other->paceLow > 0 &&
+           rise > counter_chains::WildFactor * other->paceLow * rate.samples;
+  }
+
   // True when a counter that restarted and stands at its new start is
-  // booting: it rises again within the boot samples at no less than half
-  // the step it rode before the restart.
+  // booting: it rises again within the boot samples, by no less than half
+  // the step it rode before the restart (the samples it stood at its start
+  // counted nothing).
   bool Booting(const counter_chains::Window& window, const counter_chains::Rate& rate) const {
     const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
     if (!up || up->at.ahead > booting_) return false;
-    return (up->at.value - previous_) / up->at.ahead >= 0.5 * restartStep_;
+    return up->at.value - previous_ >= 0.5 * restartStep_;
   }
 
   // Counter value taken as counted.

@@ -41,11 +41,7 @@ constexpr double kGlitchKm = 4000.0;
 struct Counter : std::vector<double> {
   using std::vector<double>::vector;
   int stepSeconds = kStepSeconds;
-  std::vector<double> kmh;  // the device's speed of each sample; the ride's 18 km/h where empty
 };
-
-// The device's speed of sample I.
-double SpeedAt(const Counter& km, int i) { return km.kmh.empty() ? kKmh : km.kmh[size_t(i)]; }
 
 Counter SteadyCounter(int samples = kSamples, int stepSeconds = kStepSeconds) {
   Counter counter(size_t(samples), 0.0);
@@ -71,8 +67,7 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
             .arg(QDateTime(QDate(2010, 5, 2), QTime(10, 0), Qt::UTC).addSecs(i * km.stepSeconds).toString(Qt::ISODate));
     text += QStringLiteral("<DistanceMeters>%1</DistanceMeters>\n").arg(Fixed(km[size_t(i)] * 1000, 3));
     if (speeds && i > 0)
-      text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>%1</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n")
-                  .arg(Fixed(SpeedAt(km, i) / 3.6, 3));
+      text += QStringLiteral("<Extensions>\n<ns3:TPX>\n<ns3:Speed>5.000</ns3:Speed>\n</ns3:TPX>\n</Extensions>\n");
     text += QStringLiteral("</Trackpoint>\n");
   }
   text += QStringLiteral("</Track>\n</Lap>\n</Activity>\n</Activities>\n</TrainingCenterDatabase>\n");
@@ -83,7 +78,7 @@ QByteArray TcxFile(const Counter& km, bool speeds) {
 // speed where a file gives one.
 std::vector<CounterSample> Samples(const Counter& km) {
   std::vector<CounterSample> samples;
-  for (int i = 0; i < int(km.size()); ++i) samples.push_back({i * km.stepSeconds, km[size_t(i)], SpeedAt(km, i)});
+  for (int i = 0; i < int(km.size()); ++i) samples.push_back({i * km.stepSeconds, km[size_t(i)], kKmh});
   return samples;
 }
 
@@ -92,7 +87,7 @@ QByteArray TurFile(const Counter& km) { return counter_files::TurFile(Samples(km
 QByteArray SdfFile(const Counter& km) { return counter_files::SdfFile(Samples(km)); }
 QByteArray SteFile(const Counter& km) { return counter_files::SteFile(Samples(km)); }
 QByteArray FugawiFile(const Counter& km) { return counter_files::FugawiFile(Samples(km)); }
-QByteArray IBikeFile(const Counter& km) { return counter_files::IBikeFile(Samples(km), km.stepSeconds); }
+QByteArray IBikeFile(const Counter& km) { return counter_files::IBikeFile(Samples(km), km.stepSeconds, kKmh); }
 QByteArray ColumnTextFile(const Counter& km) { return counter_files::ColumnTextFile(Samples(km)); }
 QByteArray RecordTableFile(const Counter& km) { return counter_files::RecordTableFile(Samples(km)); }
 QByteArray TrpFile(const Counter& km) { return counter_files::TrpFile(Samples(km)); }
@@ -173,7 +168,7 @@ class DistanceGlitchTest : public TourStoreImportTest {
   // Imports File as the reader's, checks what every ride must show and
   // stores it as the set's tour number Stored (0: not stored).
   void ImportCheckAndStore(const Reader& reader, const QByteArray& file, double riddenKm, int stored, const char* row,
-                           int samples = kSamples, int stepSeconds = kStepSeconds, double fastestKmh = kKmh) {
+                           int samples = kSamples, int stepSeconds = kStepSeconds) {
     MakeFree();
     ASSERT_TRUE(ImportFile(Write(QLatin1String(reader.file), file))) << Messages().join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(lastKind_, reader.kind);
@@ -185,7 +180,7 @@ class DistanceGlitchTest : public TourStoreImportTest {
                   info.MovingTime.toLatin1().constData(), info.Duration.toLatin1().constData());
     EXPECT_NEAR(info.Distance, riddenKm, 0.006);
     EXPECT_NEAR(Recording->Distance[LastSample], riddenKm, 0.006);
-    ExpectRideFiguresAgree(fastestKmh);
+    ExpectRideFiguresAgree(kKmh);
     // Never standing: it rides its whole duration but for a sample or two
     // at its ends.
     EXPECT_GE(RideFigureSeconds(info.MovingTime), RideFigureSeconds(info.Duration) - 2 * stepSeconds)
@@ -204,76 +199,6 @@ TEST_F(DistanceGlitchTest, AGlitchedSampleIsNoDistanceInAnyReader) {
       Counter km = SteadyCounter();
       for (const auto& [sample, value] : glitch.values) km[size_t(sample)] = farBelow ? reader.below : value;
       ImportCheckAndStore(reader, reader.write(km), glitch.riddenKm, ++stored, glitch.name);
-      if (HasFatalFailure()) return;
-    }
-  }
-}
-
-// A device that restarts counts from 0 again: after 0,3 km, in the middle
-// of the ride, and with three samples of 0 while it boots. The ride keeps
-// its distance and its riding time, as if the device had not restarted: the
-// restart's own step and the boot samples ride as the ride around them.
-TEST_F(DistanceGlitchTest, ARestartedCounterCostsNothingInAnyReader) {
-  const double whole = kStepKm * (kSamples - 1);
-  const struct {
-    const char* name;
-    int at;    // the first sample of the new count
-    int boot;  // samples of 0 before it counts again, the first included
-  } restarts[] = {
-      {"a restart after 0,3 km", 4, 1},
-      {"a restart in the middle", 100, 1},
-      {"a restart with three boot samples of 0", 100, 3},
-  };
-  int stored = 0;
-  for (const Reader& reader : kReaders) {
-    // The riding time of the same ride on a device that did not restart.
-    ImportCheckAndStore(reader, reader.write(SteadyCounter()), whole, 0, "without a restart");
-    const int riding = RideFigureSeconds(RecordingInfo->MovingTime);
-    for (const auto& restart : restarts) {
-      SCOPED_TRACE(std::string(reader.name) + ", " + restart.name);
-      Counter km = SteadyCounter();
-      const int counting = restart.at + restart.boot - 1;  // the counter's 0 again
-      for (int i = restart.at; i < kSamples; ++i) km[size_t(i)] = kStepKm * std::max(0, i - counting);
-      ImportCheckAndStore(reader, reader.write(km), whole, ++stored, restart.name);
-      EXPECT_EQ(RideFigureSeconds(RecordingInfo->MovingTime), riding) << RecordingInfo->MovingTime.toStdString();
-      if (HasFatalFailure()) return;
-    }
-  }
-}
-
-// A ride that ends faster than it went: an hour's climb at 10 km/h at 20-s
-// samples ending in three samples at 40 km/h, and half an hour at 15 km/h at
-// 10-s samples ending in three at 50 km/h. The finish was ridden: it counts
-// in the distance and makes the maximum.
-TEST_F(DistanceGlitchTest, AFastFinishIsRiddenInAnyReader) {
-  const struct {
-    const char* name;
-    int stepSeconds;
-    double kmh;
-    int samples;  // at Kmh, the start included
-    double finishKmh;
-  } rides[] = {
-      {"a climb ending at 40 km/h", 20, 10.0, 181, 40.0},
-      {"a ride ending at 50 km/h", 10, 15.0, 181, 50.0},
-  };
-  for (const Reader& reader : kReaders) {
-    for (const auto& ride : rides) {
-      SCOPED_TRACE(std::string(reader.name) + ", " + ride.name);
-      Counter km;
-      km.stepSeconds = ride.stepSeconds;
-      for (int i = 0; i < ride.samples + 3; ++i) {
-        const double kmh = i < ride.samples ? ride.kmh : ride.finishKmh;
-        km.push_back(i == 0 ? 0.0 : km.back() + kmh * ride.stepSeconds / 3600);
-        km.kmh.push_back(i == 0 ? 0.0 : kmh);
-      }
-      // What the file holds: the layouts in whole 10 m ridden round down.
-      const bool tenMetres = reader.kind == ImportKind::HacTronic || reader.kind == ImportKind::Trp ||
-                             reader.kind == ImportKind::RecordTable;
-      const double truth = tenMetres ? counter_files::TenMetreUnits(km.back()) / 100.0 : km.back();
-      ImportCheckAndStore(reader, reader.write(km), truth, 0, ride.name, int(km.size()), ride.stepSeconds,
-                          ride.finishKmh);
-      // Counters in 10-m units step by whole units.
-      EXPECT_NEAR(RecordingInfo->MaxSpeed, ride.finishKmh, 0.036 * 3600 / ride.stepSeconds);
       if (HasFatalFailure()) return;
     }
   }

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -100,8 +102,12 @@ class CounterFinishesAndRestartsTest : public RideImportTest {
  protected:
   // Imports the reader's file of the counter; checks that the figures agree
   // and that the tour stored holds the distance and the maximum shown.
-  RideFigures Import(const Reader& reader, const Counter& c) {
+  // RIDE_FIGURES_REPORT prints the figures of each row.
+  RideFigures Import(const Reader& reader, const Counter& c, const char* row) {
     const RideFigures f = ImportShowAndStore(QLatin1String(reader.file), reader.write(c));
+    if (std::getenv("RIDE_FIGURES_REPORT"))
+      std::printf("%-15s | %-40s | %9.3f km | max %10.2f | %s of %s\n", reader.name, row, f.Distance, f.MaxSpeed,
+                  f.MovingTime.toLatin1().constData(), f.Duration.toLatin1().constData());
     ExpectRideFiguresAgree(f);
     EXPECT_TRUE(f.StoredRead);
     EXPECT_NEAR(f.Stored.Distance, f.Distance, 0.006);
@@ -126,7 +132,7 @@ TEST_F(CounterFinishesAndRestartsTest, AFastFinishIsRiddenInEveryCounterReader) 
   for (const Reader& reader : kReaders) {
     for (const auto& ride : rides) {
       SCOPED_TRACE(std::string(reader.name) + ", " + ride.name);
-      const RideFigures f = Import(reader, ride.counter);
+      const RideFigures f = Import(reader, ride.counter, ride.name);
       EXPECT_NEAR(f.Distance, Written(reader, ride.counter.km.back()), 0.006);
       // Within one 10-m unit over a sample of the finish's speed.
       EXPECT_NEAR(f.MaxSpeed, ride.finishKmh, 36.0 / ride.counter.stepSeconds + 0.01);
@@ -152,14 +158,14 @@ TEST_F(CounterFinishesAndRestartsTest, ARestartCostsNeitherDistanceNorRidingInEv
   };
   for (const Reader& reader : kReaders) {
     SCOPED_TRACE(reader.name);
-    const RideFigures without = Import(reader, steady);
+    const RideFigures without = Import(reader, steady, "without a restart");
     ASSERT_NEAR(without.Distance, Written(reader, steady.km.back()), 0.006);
     for (const auto& restart : restarts) {
       SCOPED_TRACE(restart.name);
       Counter c = steady;
       const int counting = restart.at + restart.boot - 1;  // the counter's 0 again
       for (int i = restart.at; i < int(c.km.size()); ++i) c.km[size_t(i)] = 0.1 * std::max(0, i - counting);
-      const RideFigures f = Import(reader, c);
+      const RideFigures f = Import(reader, c, restart.name);
       EXPECT_NEAR(f.Distance, without.Distance, 0.006);
       EXPECT_EQ(f.MovingTime, without.MovingTime);
       EXPECT_LE(f.MaxSpeed, without.MaxSpeed + 0.01);
@@ -178,7 +184,7 @@ TEST_F(CounterFinishesAndRestartsTest, AFirstValueAboveTheCountAndASpikeAreNoDis
   c.km[1] = 4000;
   for (const Reader& reader : kReaders) {
     SCOPED_TRACE(reader.name);
-    const RideFigures f = Import(reader, c);
+    const RideFigures f = Import(reader, c, "+1 km first value, then a spike");
     EXPECT_LE(f.Distance, Written(reader, whole) + 0.006);
     EXPECT_GE(f.Distance, Written(reader, whole) - 0.2 - 0.006);
     EXPECT_LE(f.MaxSpeed, 18 + 36.0 / c.stepSeconds + 0.01);

@@ -33,7 +33,8 @@ inline constexpr double LastFactor = 3.0;
 // between this share of its rise per sample and the inverse share of it.
 inline constexpr double CarriedOnShare = 0.5;
 // The fastest a rider moves, km/h, where the file does not say the sport:
-// a descent on a road bike. A counter rising faster was never ridden.
+// a descent on a road bike. A last rise several times faster than the ride
+// and faster than this was never ridden.
 inline constexpr double RideLimitKmh = 120.0;
 // Samples a device that restarted may write at its new start after the one
 // it fell to, before it counts again (booting), while the rider rides on.

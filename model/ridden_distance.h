@@ -7,9 +7,12 @@
 // never falls back and its last sample holds what was ridden. A restart
 // costs nothing: its own step rides as the step before it did, and so do
 // the samples a booting device writes at its new start before it counts
-// again; a restart within the first samples keeps what was counted before. A counter that
-// drops out for a while (a few values of 0) and then jumps back to where it
-// was resumes its old count: the gap is not counted twice.
+// again; a restart within the first samples keeps what was counted before.
+// A counter that drops out for a while (a few values of 0) and then comes
+// back to where it was at the pace it went (rather than climbing on from 0
+// at it, as a restart does) resumes its old count: the gap is not counted
+// twice. A count that falls before it ever rose began at a glitch (a first
+// value far above the later ones): it starts again, having ridden nothing.
 //
 // Given the counter values of the samples that follow, a value is told from
 // a glitch by the values around it: a counter runs on, so of the values that
@@ -22,9 +25,11 @@
 // lies far above it); a value far faster than the pace that nothing confirms
 // (a spike in the last sample) takes the ride's pace instead. Given the
 // samples' seconds, a rise in the last samples is measured over its own
-// time: one after a pause is ridden, one faster than any rider is not, nor
-// is one several times faster than the ride that the next value does not go
-// on from at its pace (a finish ridden fast goes on; a glitch falls back).
+// time: one after a pause, or at the ride's own recent pace, is ridden; one
+// several times faster than the ride only where the next value goes on from
+// it at its pace and no rider is that fast (a finish ridden fast goes on; a
+// glitch falls back). Before the count rose, a rise far faster than the
+// values after it go on is a spike.
 
 #include "model/counter_chains.h"
 
@@ -294,8 +299,9 @@ class RiddenDistance {
   }
 
   // True when a rise in the last samples, measured over its own time, was
-  // never ridden: faster than any rider, or far faster than the ride and
-  // not carried on by the value after it at its pace.
+  // never ridden: far faster than the ride, and faster than any rider or not
+  // carried on by the value after it at its pace. One the ride's own pace
+  // matches was ridden, however fast the ride.
   bool UnriddenFinish(double rise, const counter_chains::Window& window) const {
     const double perSecond = rise / RiseSeconds();
     if (perSecond <= counter_chains::LastFactor * TimedPace()) return false;

@@ -239,7 +239,8 @@ QString Multisport(const QString& first, const QString& next) {
 // The file's distances as ridden: each activity chosen on its own counts
 // from its own first distance and goes on from the one before it, a
 // multisport session's distances that run on stay as they run, and a
-// distance that falls back goes on from where the recording stood. The step
+// distance that falls back goes on from where the recording stood (a restart
+// within an activity rides its own step as the step before it). The step
 // into the next activity is never negative, and the summary is the last
 // sample's distance.
 TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
@@ -273,7 +274,6 @@ TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
        {0, 1, 2.537, 2.537, 3.537, 5.074, 5.074, 6.074, 7.611}},
       // A glitch in the first point is no start to count from.
       {"first distance above the later ones", DistanceActivity("A", {4000, 9, 1009, 2009}, 0), {"A"}, {0, 0, 1, 2}},
-      // A restart costs nothing: its own step rides as the one before it.
       {"counter restarted within the activity",
        DistanceActivity("A", {0, 1000, 2000, 0, 500}, 0),
        {"A"},

@@ -25,8 +25,20 @@ inline constexpr double WildFactor = 5.0;
 inline constexpr double JumpFactor = 50.0;
 inline constexpr int JumpConfirmation = 3;
 // Measured over its own time, a rise in the last samples this many times
-// faster than the ride's recent fastest is never ridden.
+// faster than the ride's recent fastest is never ridden, unless the values
+// after it go on at its pace (a finish ridden faster than the ride: a
+// sprint, the descent after a climb); a lone value that far up is a glitch.
 inline constexpr double LastFactor = 3.0;
+// The values after a fast rise go on at its pace when the next one rises
+// between this share of its rise per sample and the inverse share of it.
+inline constexpr double CarriedOnShare = 0.5;
+// The fastest a rider moves, km/h, where the file does not say the sport:
+// a descent on a road bike. A last rise several times faster than the ride
+// and faster than this was never ridden.
+inline constexpr double RideLimitKmh = 120.0;
+// Samples a device that restarted may write at its new start after the one
+// it fell to, before it counts again (booting), while the rider rides on.
+inline constexpr int BootSamples = 3;
 // A counter held at its start catches up when the step after the hold is
 // this much faster than the counter goes on after it.
 inline constexpr double StallFactor = 1.2;
@@ -97,6 +109,13 @@ class Window {
 
   // How many values the window holds (the one being read included).
   int Size() const { return size_; }
+
+  // The rise to the next sample's value; none where it is no value or the
+  // window ends.
+  std::optional<double> NextRise() const {
+    if (size_ < 2 || ahead_[1] != 1 || !valid_[0] || !valid_[1]) return std::nullopt;
+    return value_[1] - value_[0];
+  }
 
   double Current() const { return value_[0]; }
   Return AtCurrent() const { return At(0); }
@@ -273,6 +292,60 @@ inline bool NoStart(const Window& w, bool afterRefused) {
     return true;
   const std::optional<Window::Rise> rise = w.FirstRise(w.Current(), Rate{0, 1});
   return (afterRefused || (rise && rise->at.ahead > 1)) && Stalled(rise, w.Current());
+}
+
+// True when the step from the value a counter fell to (FromFallen) lies
+// no farther from the step per sample before the fall (Pace) than the step
+// per sample from the value it fell from (FromTop): the counter restarted
+// rather than dropping out and coming back (where both go on at the pace,
+// the restart loses nothing of the ride).
+inline bool NearerFromFallen(double fromFallen, double fromTop, double pace) {
+  return std::abs(fromFallen - pace) <= std::abs(fromTop - pace);
+}
+
+// True when a counter that fell from Top to Fallen climbs on from it (Count
+// values After it): after at most BootSamples - 1 more values at Fallen (a
+// device booting), over at least two steps reaching Floor, at a pace that
+// the rise before the fall (RosePerSample) does not exceed WildFactor times
+// (a spike does not restart a counter). Past Top only at the ride's step per
+// sample before the fall (Pace; the rise before the fall where the counter
+// made no step before it): its second step no more than WildFactor times its
+// first or the pace, and its first nearer the pace from Fallen than from Top
+// (a drop-out of a few values of 0 comes back to the count at its pace
+// instead).
+inline bool ClimbsOn(double fallen, const double* after, int count, double top, double floor, double rosePerSample,
+                     double pace) {
+  int boot = 0;
+  while (boot + 1 < BootSamples && boot < count && after[boot] == fallen) ++boot;
+  if (count - boot < 2) return false;
+  const double a = after[boot], b = after[boot + 1];
+  if (!(a > fallen && b > a && b >= floor)) return false;
+  const double ridePace = pace > 0 ? pace : rosePerSample;
+  if (b >= top && !(b - a <= WildFactor * std::min(a - fallen, ridePace) &&
+                    NearerFromFallen(a - fallen, (a - top) / (boot + 2), ridePace)))
+    return false;
+  return rosePerSample <= WildFactor * (b - fallen) / 2;
+}
+
+// Of Count values After the one being read (Current), how many come before
+// a restart of the counter among them that competes with the count standing
+// at Floor: a fall below the value before it that the values after it climb
+// on from (ClimbsOn; Pace the counter's step per sample up to Floor). Count
+// where there is none. The values after a restart count on their own: they
+// are no place for the count to go on from (a counter that restarts within
+// its first samples would otherwise lose what it counted before).
+inline int BeforeRestart(double current, const double* after, int count, double floor, double pace) {
+  double top = current;
+  for (int k = 0; k < count; ++k) {
+    const double value = after[k];
+    if (!std::isfinite(value) || value < 0) return count;
+    if (value >= top) {
+      top = value;
+      continue;
+    }
+    return ClimbsOn(value, after + k + 1, count - k - 1, top, floor, (top - floor) / (k + 1), pace) ? k : count;
+  }
+  return count;
 }
 
 }  // namespace counter_chains

@@ -4,9 +4,15 @@
 // out of a longer one) counts from its first value; one that falls back (a
 // restart, an activity recorded on its own) counts from its new value and
 // goes on from the distance reached before, so that a recording's distance
-// never falls back and its last sample holds what was ridden. A counter that
-// drops out for a while (a few values of 0) and then jumps back to where it
-// was resumes its old count: the gap is not counted twice.
+// never falls back and its last sample holds what was ridden. A restart
+// costs nothing: its own step rides as the step before it did, and so do
+// the samples a booting device writes at its new start before it counts
+// again; a restart within the first samples keeps what was counted before.
+// A counter that drops out for a while (a few values of 0) and then comes
+// back to where it was at the pace it went (rather than climbing on from 0
+// at it, as a restart does) resumes its old count: the gap is not counted
+// twice. A count that falls before it ever rose began at a glitch (a first
+// value far above the later ones): it starts again, having ridden nothing.
 //
 // Given the counter values of the samples that follow, a value is told from
 // a glitch by the values around it: a counter runs on, so of the values that
@@ -19,8 +25,11 @@
 // lies far above it); a value far faster than the pace that nothing confirms
 // (a spike in the last sample) takes the ride's pace instead. Given the
 // samples' seconds, a rise in the last samples is measured over its own
-// time: one after a pause is ridden, one several times faster than the ride
-// is not.
+// time: one after a pause, or at the ride's own recent pace, is ridden; one
+// several times faster than the ride only where the next value goes on from
+// it at its pace and no rider is that fast (a finish ridden fast goes on; a
+// glitch falls back). Before the count rose, a rise far faster than the
+// values after it go on is a spike.
 
 #include "model/counter_chains.h"
 
@@ -51,7 +60,9 @@ class RiddenDistance {
               std::optional<double> seconds = std::nullopt) {
     Clock(seconds);
     if (upcoming) Keep(counterKm, upcoming);
-    const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), upcoming ? kept_ : 0);
+    int looked = upcoming ? kept_ : 0;
+    if (count_) looked = counter_chains::BeforeRestart(counterKm, ahead_.data(), looked, previous_, lastStep_);
+    const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), looked);
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
       if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
@@ -75,6 +86,7 @@ class RiddenDistance {
     count_.reset();
     droppedFrom_.reset();
     bridged_ = 0;
+    booting_ = 0;
     risen_ = false;
     refused_ = false;
   }
@@ -161,7 +173,7 @@ class RiddenDistance {
       // last samples there are none to tell: their time does.
       const bool timed = keptEnds_ && TimedPace() > 0 && RiseSeconds() > 0;
       const bool jump = confirmed <= counter_chains::JumpConfirmation &&
-                        (timed ? rise / RiseSeconds() > counter_chains::LastFactor * TimedPace() : rate.Jump(rise));
+                        (timed ? UnriddenFinish(rise, window) : rate.Jump(rise) || WildStart(rise, window, rate));
       if (onFromIt && !jump) {
         Step(counterKm);
         return Here();
@@ -180,7 +192,8 @@ class RiddenDistance {
       // A restart climbs on from its new value; a drop-out comes back to the
       // count.
       const std::optional<counter_chains::Return> back = HeldStart(window, rate);
-      if (!back || window.RestartFrom(previous_) > back->chain) {
+      if (!back || window.RestartFrom(previous_) > back->chain ||
+          counter_chains::ClimbsOn(counterKm, ahead_.data(), kept_, previous_, 0, lastStep_, lastStep_)) {
         Step(counterKm);
         return Here();
       }
@@ -188,7 +201,15 @@ class RiddenDistance {
       return Bridged(*back);
     }
     // The same value again: standing, unless a counter held since its start
-    // catches up faster than it goes on after that.
+    // catches up faster than it goes on after that, or one that restarted
+    // boots while the rider rides on.
+    if (booting_ > 0 && Booting(window, rate)) {
+      --booting_;
+      count_->baseKm += restartStep_;
+      Step(counterKm);
+      return Here();
+    }
+    booting_ = 0;
     if (!risen_) {
       const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
       if (counter_chains::Stalled(up, previous_)) {
@@ -222,16 +243,27 @@ class RiddenDistance {
   void Step(double counterKm) {
     if (counterKm < previous_) {
       mended_ = true;
+      // A restart's own step was ridden as the one before it (or as far as
+      // the counter counted since it started again, where that is more). A
+      // count that falls before it ever rose began at a glitch: it starts
+      // again at the value it fell to, having ridden nothing.
+      const double lost = newPart_ || !risen_ ? 0.0 : std::max(lastStep_, counterKm);
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
-      count_ = Count{counterKm, std::max(Here(), out_)};
+      count_ = Count{counterKm, std::max(Here(), out_) + lost};
+      restartStep_ = newPart_ ? 0.0 : lastStep_;
+      booting_ = restartStep_ > 0 ? counter_chains::BootSamples : 0;
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
-               counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo) {
-      // Back at the old count in one step: a drop-out, not a restart.
+               counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo &&
+               !counter_chains::NearerFromFallen(counterKm - previous_, counterKm - droppedFrom_->value,
+                                                 restartStep_)) {
+      // Back at the old count in one step, at the pace before the fall
+      // rather than from where it fell to: a drop-out, not a restart.
       count_ = droppedFrom_->count;
       droppedFrom_.reset();
     }
     if (counterKm >= previous_) lastStep_ = (counterKm - previous_) / (bridged_ + 1);
     if (counterKm > previous_) {
+      booting_ = 0;
       rises_[risesAt_ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
       timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
       pace_ = *std::max_element(rises_.begin(), rises_.end());
@@ -264,6 +296,41 @@ class RiddenDistance {
     const auto end = timedRises_.begin() + std::ptrdiff_t(std::min(risesAt_, timedRises_.size()));
     if (end == timedRises_.begin() || std::find(timedRises_.begin(), end, 0.0) != end) return 0;
     return *std::max_element(timedRises_.begin(), end);
+  }
+
+  // True when a rise in the last samples, measured over its own time, was
+  // never ridden: far faster than the ride, and faster than any rider or not
+  // carried on by the value after it at its pace. One the ride's own pace
+  // matches was ridden, however fast the ride.
+  bool UnriddenFinish(double rise, const counter_chains::Window& window) const {
+    const double perSecond = rise / RiseSeconds();
+    if (perSecond <= counter_chains::LastFactor * TimedPace()) return false;
+    if (perSecond * 3600 > counter_chains::RideLimitKmh) return true;
+    const std::optional<double> next = window.NextRise();
+    const double perSample = rise / (sinceRise_ + bridged_ + 1);
+    return !next || *next < counter_chains::CarriedOnShare * perSample ||
+           *next > perSample / counter_chains::CarriedOnShare;
+  }
+
+  // True when a rise before the count ever rose (no pace to judge it by) is
+  // far faster than the values after it go on on their longest way, and
+  // more of them go on there than from it: a spike after the first value,
+  // even where that way lies below the count (a glitched first value).
+  bool WildStart(double rise, const counter_chains::Window& window, const counter_chains::Rate& rate) const {
+    if (risen_) return false;
+    const std::optional<counter_chains::Return> other = window.LongestAfter();
+    return other && other->chain > window.ChainFrom(0, previous_) && other->paceLow > 0 &&
+           rise > counter_chains::WildFactor * other->paceLow * rate.samples;
+  }
+
+  // True when a counter that restarted and stands at its new start is
+  // booting: it rises again within the boot samples, by no less than half
+  // the step it rode before the restart (the samples it stood at its start
+  // counted nothing).
+  bool Booting(const counter_chains::Window& window, const counter_chains::Rate& rate) const {
+    const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
+    if (!up || up->at.ahead > booting_) return false;
+    return up->at.value - previous_ >= 0.5 * restartStep_;
   }
 
   // Counter value taken as counted.
@@ -309,6 +376,8 @@ class RiddenDistance {
   std::optional<double> dayRead_;       // the last time read, past midnight
   double dayOffset_ = 0;
   size_t risesAt_ = 0;
+  double restartStep_ = 0;  // the step per sample before the counter restarted
+  int booting_ = 0;         // samples it may yet stand at its new start, booting
   int sinceRise_ = 0;     // samples from that rise to the last value counted
   int bridged_ = 0;       // samples bridged since it
   bool risen_ = false;    // the count rose since it started

@@ -239,7 +239,8 @@ QString Multisport(const QString& first, const QString& next) {
 // The file's distances as ridden: each activity chosen on its own counts
 // from its own first distance and goes on from the one before it, a
 // multisport session's distances that run on stay as they run, and a
-// distance that falls back goes on from where the recording stood. The step
+// distance that falls back goes on from where the recording stood (a restart
+// within an activity rides its own step as the step before it). The step
 // into the next activity is never negative, and the summary is the last
 // sample's distance.
 TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
@@ -276,7 +277,7 @@ TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
       {"counter restarted within the activity",
        DistanceActivity("A", {0, 1000, 2000, 0, 500}, 0),
        {"A"},
-       {0, 1, 2, 2, 2.5}},
+       {0, 1, 2, 3, 3.5}},
       {"counter dropped out", DistanceActivity("A", {0, 1000, 0, 2000}, 0), {"A"}, {0, 1, 1, 2}},
   };
   for (const Case& c : cases) {

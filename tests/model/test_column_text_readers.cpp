@@ -469,16 +469,15 @@ TEST_F(ColumnTextReaders, TimedRidesStartingAbove0AreMeasuredFromTheirFirstRow) 
        {0, 0, 0.1, 0.2}},
       // The same ride, its counter starting again after the third row: the
       // ride goes on from where it was, and the step into it is no ride
-      // backwards. Its two steps of 100 m then each follow a row without
-      // distance: at their own pace (18 km/h) each covers its 20 s, so the
-      // ride never stood and the distance lies on the line between them.
+      // backwards but rides as the step before it did (100 m at 36 km/h), of
+      // which the counter holds the 50 m it counted since it started again.
       {"TRP whose counter starts again",
        [] {
          return ReadTrpFile(QStringList{"0,12.06.2005,10:00:00,250,0,185,1200,80,120",
                                         "1,,10:00:10,250,0,185,1200,80,120", "1,,10:00:20,250,0,185,1210,80,120",
                                         "1,,10:00:30,250,0,185,5,80,120", "1,,10:00:40,250,0,185,15,80,120"});
        },
-       {0, 0.05, 0.1, 0.15, 0.2}},
+       {0, 0, 0.1, 0.2, 0.3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -681,10 +681,12 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
   };
   const Case cases[] = {
       // A restarted counter counts from its own first value and goes on from
-      // the distance before; the summary is the last sample's.
-      {"restart", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 3, 4, 5}, 0.6, 5},
-      {"every restart", {0, 1, 2, 0, 1, 2, 0, 1, 2}, {0, 1, 2, 2, 3, 4, 4, 5, 6}, 2, 6},
-      {"restarts above 0", {0, 2, 4, 1, 3, 0.5, 1.5}, {0, 2, 4, 4, 6, 6, 7}, 1.5, 7},
+      // the distance before; the restart's own step rides as the one before
+      // it, or as far as the counter counted since, where that is more. The
+      // summary is the last sample's.
+      {"restart", {0, 1, 2, 3, 0.5, 1.5, 2.5}, {0, 1, 2, 3, 4, 5, 6}, 0.6, 6},
+      {"every restart", {0, 1, 2, 0, 1, 2, 0, 1, 2}, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 2, 8},
+      {"restarts above 0", {0, 2, 4, 1, 3, 0.5, 1.5}, {0, 2, 4, 6, 8, 10, 11}, 1.5, 11},
       {"nothing to repair", {0, 1, 2, 2, 3}, {0, 1, 2, 2, 3}, 0.1, 0.1},
       // A step back of a metre is no restart: the count goes on as it was,
       // nothing is added.

@@ -115,6 +115,58 @@ TEST(RiddenDistanceTest, GlitchesOfAnyPatternAreNoDistance) {
   }
 }
 
+// A device that restarts counts from 0 again; a ride that ends faster than
+// it went. Read with the samples' times, the ride keeps what was ridden: a
+// restart after 0,1 to 0,3 km keeps what was counted, its own step and the
+// samples of 0 a booting device writes ride as the steps before them, and
+// three samples at four or five times the ride's pace at the end are its
+// finish. Glitched first values are no distance.
+TEST(RiddenDistanceTest, ARestartCostsNothingAndAFastFinishIsRidden) {
+  const struct {
+    const char* name;
+    std::vector<double> counter;
+    double stepSeconds;
+    double ridden;
+  } cases[] = {
+      {"restart after 0,1 km", {0, 0.1, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, 20, 1.2},
+      {"restart after 0,2 km", {0, 0.1, 0.2, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, 20, 1.3},
+      {"restart after 0,3 km", {0, 0.1, 0.2, 0.3, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0}, 20, 1.4},
+      {"restart after 0,1 km with three boot samples of 0",
+       {0, 0.1, 0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0},
+       20,
+       1.4},
+      {"restart in the middle", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0, 0.1, 0.2, 0.3, 0.4, 0.5}, 20, 1.2},
+      {"restart with three boot samples of 0",
+       {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5},
+       20,
+       1.4},
+      {"climb at 10 km/h ending at 40 km/h", {0, 0.0556, 0.1111, 0.1667, 0.2222, 0.2778, 0.3333, 0.3889, 0.4444, 0.5,
+                                              0.5556, 0.7778, 1.0, 1.2222},
+       20, 1.2222},
+      // A counter that comes back from a drop-out of 0 at the pace before
+      // it is no restart.
+      {"drop-out of 0", {0, 1, 0, 2, 3}, 60, 3},
+      // A first value far above the later ones is a glitch, not a restart,
+      // and so is a spike after a first value above the count: the count
+      // starts where the values go on.
+      {"first value above the later ones", {4, 0.009, 1.009, 2.009}, 60, 2},
+      {"first value 1 km above the count, then a spike",
+       {1, 4000, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9, 1.0, 1.1, 1.2},
+       20,
+       1.0},
+      {"ride at 15 km/h ending at 50 km/h", {0, 0.0417, 0.0833, 0.125, 0.1667, 0.2083, 0.25, 0.2917, 0.3333, 0.375,
+                                             0.4167, 0.5556, 0.6944, 0.8333},
+       10, 0.8333},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> seconds(c.counter.size());
+    for (size_t i = 0; i < seconds.size(); ++i) seconds[i] = c.stepSeconds * double(i);
+    const std::vector<double> km = Ridden(c.counter, seconds);
+    for (size_t i = 1; i < km.size(); ++i) ASSERT_GE(km[i], km[i - 1]) << c.name << " " << i;
+    EXPECT_NEAR(km.back(), c.ridden, 1e-9) << c.name;
+  }
+}
+
 // Up to three spikes, values of 0, values that are no number or below 0 at
 // random places of a steady counter of 20-s samples, near its start and its
 // end more often. Timed: the reader gives the samples' seconds; then a value

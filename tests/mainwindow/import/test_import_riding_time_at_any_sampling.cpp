@@ -14,9 +14,7 @@
 #include "analysis/zones/stops_sheet.h"
 #include "counter_ride_files.h"
 #include "gps_ride_files.h"
-#include "formats/memory_image.h"
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "ride_figures_check.h"
@@ -162,30 +160,7 @@ using gps_files::GpxFile;
 using gps_files::Pcx5File;
 using gps_files::TcxFile;
 
-class RidingTimeAtAnySamplingTest : public RideImportTest {
- protected:
-  // Takes the image's first tour from the device's memory in the raw-data
-  // window (Enter on its row), shows and stores it.
-  RideFigures ImportCicloImageShowAndStore(const QByteArray& image) {
-    const QString file = Write(QStringLiteral("memory.dat"), image);
-    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
-    EXPECT_NE(decoder, nullptr);
-    if (!decoder) return {};
-    decoder->FileName = file;
-    decoder->ScanTours();
-    MakeFree();
-    Options.RecordingLoaded = false;
-    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
-    window->LoadRawData(file, *decoder);
-    window->SelectRow(0);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->ListView1, &enter);
-    window->Close();
-    EXPECT_GT(ImportLastSample, 1);
-    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
-    return ShowAndStore();
-  }
-};
+using RidingTimeAtAnySamplingTest = RideImportTest;
 
 // The seconds of the steps that reached a point the rider did not stand at.
 int RiddenStepSeconds(const std::vector<Point>& points) {

@@ -1,0 +1,148 @@
+// The loggers that count a wheel's distance in whole 10 m, held to rides of
+// known truth (support/ride_simulator.h) as test_import_simulated_rides.cpp
+// holds the other readers: a TRP file at 1 to 20-s rows, and a Ciclosport
+// memory image whose tour is taken in the raw-data window (a HAC4 at its
+// 20 s, a HAC4 Pro at 2, 5, 10 and 20 s). Riding time, distance and
+// maximum within the same bounds, in 99 % of the seeds and never beyond
+// twice the bound; the figures agree with each other and the distance never
+// falls, always. The riding time and the maximum wait for the rules of all
+// counters as there (TRAILVEX_SIM_OPEN=riding,maxima holds them). And a TRP
+// ride of 54,000 rows with 29 one-minute stops.
+
+#include <gtest/gtest.h>
+
+#include "logger_ride_files.h"
+#include "model/recording.h"
+#include "model/time_utils.h"
+#include "ride_figures_check.h"
+#include "ride_import_test.h"
+#include "simulated_ride_tally.h"
+#include "support/rider_speeds.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace simulated_rides;
+
+enum class Logger { Trp, Hac4, Hac4Pro };
+
+struct LoggerKind {
+  Logger logger;
+  const char* name;
+  std::vector<int> intervals;  // the samplings the device records at
+};
+
+const LoggerKind kLoggers[] = {
+    {Logger::Trp, "TRP", {1, 2, 5, 10, 20}},
+    {Logger::Hac4, "Ciclosport HAC4", {20}},
+    {Logger::Hac4Pro, "Ciclosport HAC4 Pro", {2, 5, 10, 20}},
+};
+
+constexpr double kUnitMetres = 10;  // both count whole 10 m
+
+class TrpCiclosportRidesTest : public RideImportTest {
+ protected:
+  RideFigures Import(Logger logger, const SimulatedRide& ride) {
+    const auto interval = static_cast<int>(ride.device.interval);
+    switch (logger) {
+      case Logger::Trp:
+        return ImportShowAndStore(QStringLiteral("tour.trp"), logger_files::TrpRideFile(ride.samples));
+      case Logger::Hac4:
+        return ImportCicloImageShowAndStore(
+            logger_files::CiclosportRideImage(ride.samples, interval, logger_files::CicloModel::Hac4));
+      case Logger::Hac4Pro:
+        return ImportCicloImageShowAndStore(
+            logger_files::CiclosportRideImage(ride.samples, interval, logger_files::CicloModel::Hac4Pro));
+    }
+    return {};
+  }
+};
+
+TEST_F(TrpCiclosportRidesTest, TheFiguresHoldToTheRidesTruth) {
+  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", 20);
+  const char* only = std::getenv("TRAILVEX_SIM_ROWS");
+  const bool holdMaxima = OpenCheck("maxima");
+  const bool holdRiding = OpenCheck("riding");
+  for (const LoggerKind& kind : kLoggers) {
+    if (only && !std::strstr(kind.name, only)) continue;
+    for (const int interval : kind.intervals) {
+      Tally tally;
+      for (int k = 0; k < seeds; ++k) {
+        const auto seed = static_cast<uint32_t>(1 + k);
+        const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), interval);
+        const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
+        SCOPED_TRACE(description);
+        const RideFigures figures = Import(kind.logger, ride);
+        ExpectRideFiguresAgree(figures);
+        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
+        const RideBounds bounds = BoundsOf(ride.truth, interval, false, kUnitMetres);
+        const Miss miss = MissOf(figures, ride.truth, bounds);
+        if (miss.distance > 1 || (holdRiding && miss.riding > 1) || (holdMaxima && miss.maximum > 1))
+          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
+                      "for %.2f\n",
+                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), ride.truth.ridingSeconds,
+                      bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, ride.truth.maxKmh);
+        tally.Add(seed, miss);
+      }
+      std::printf("%-22s %2d s: %4d seeds, riding %3d off (worst %.2f bounds), distance %3d off (worst %.2f), "
+                  "maximum %3d off (worst %.2f)\n",
+                  kind.name, interval, tally.seeds, tally.riding, tally.worstRiding, tally.distance,
+                  tally.worstDistance, tally.maximum, tally.worstMaximum);
+      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
+      if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
+      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
+      EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
+      EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
+      if (holdRiding) {
+        EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
+        EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
+      }
+      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
+    }
+  }
+}
+
+// A TRP file of 54,000 one-second rows, riding at 18 and 30 km/h with 29
+// stops of a minute, braking into each at 2 m/s² and starting at 1 m/s²:
+// the riding time leaves out the stops, within one row per stop and what
+// the counter's 10-m unit hides of each braking and starting.
+TEST_F(TrpCiclosportRidesTest, ALongTrpRideStandsItsStopsOnly) {
+  constexpr int kRows = 54000;
+  for (const double kmh : {18.0, 30.0}) {
+    SCOPED_TRACE(kmh);
+    const double seconds = kRows - 1;
+    const RiderSpeed speed = StoppingAt(kmh / 3.6, seconds / 30, 60, 29);
+    SimulatedRide ride;
+    double metres = 0;
+    for (int t = 0; t < kRows; ++t) {
+      if (t > 0)
+        for (double u = t - 0.95; u < t; u += 0.1) metres += 0.1 * speed(u);
+      SimSample s;
+      s.seconds = t;
+      s.metres = metres;
+      s.kmh = speed(t) * 3.6;
+      ride.samples.push_back(s);
+    }
+    ride.truth.duration = seconds;
+    ride.truth.ridingSeconds = RidingSeconds(seconds, speed);
+    ride.truth.stops = 29;
+    ride.truth.metres = metres;
+    const RideFigures figures = Import(Logger::Trp, ride);
+    const RideBounds bounds = BoundsOf(ride.truth, 1, false, kUnitMetres);
+    std::printf("TRP, 54,000 rows at %.0f km/h, 29 stops of a minute: riding %s for %s (bound %.0f s), %.3f km\n", kmh,
+                figures.MovingTime.toLatin1().constData(),
+                FormatHms(static_cast<int>(std::lround(ride.truth.ridingSeconds))).toLatin1().constData(),
+                bounds.riding, figures.Distance);
+    ExpectRideFiguresAgree(figures);
+    EXPECT_NEAR(SecondsOf(figures.MovingTime), ride.truth.ridingSeconds, bounds.riding);
+    EXPECT_NEAR(figures.Distance * 1000, metres, bounds.distance);
+  }
+}
+
+}  // namespace

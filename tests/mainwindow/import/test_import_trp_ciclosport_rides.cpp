@@ -145,4 +145,33 @@ TEST_F(TrpCiclosportRidesTest, ALongTrpRideStandsItsStopsOnly) {
   }
 }
 
+// A HAC4 Pro tour at a steady pace at each of its samplings, ending a
+// second into the third sample of its last record: that sample keeps the
+// metres its pace rode in that second, so the averages and the maximum are
+// the pace.
+TEST_F(TrpCiclosportRidesTest, ACiclosportTourEndingInsideASampleRidesItsPace) {
+  using namespace ciclo_fixture;
+  const struct {
+    int interval;
+    int mode;
+    int units;  // 10 m a sample
+  } cases[] = {{2, 0, 1}, {5, 1, 3}, {10, 2, 5}, {20, 3, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.interval);
+    BinaryImage image(2);
+    SetProHeader(image);
+    const TourLayout layout{.DataRecords = 10, .Mode = c.mode, .SampleWord = c.units, .EndByte = 2 * c.interval + 1};
+    AddBinaryTour(image, layout, 20, true);
+    const double kmh = c.units * 10.0 * 3.6 / c.interval;
+    const int duration = 9 * 6 * c.interval + layout.EndByte;
+    const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());
+    ExpectRideFiguresAgree(figures);
+    EXPECT_EQ(figures.Duration, FormatHms(duration));
+    EXPECT_NEAR(figures.Distance, kmh * duration / 3600, 1e-6);
+    EXPECT_NEAR(figures.AvgSpeed, kmh, 1e-3);
+    EXPECT_NEAR(figures.AvgMovingSpeed, kmh, 1e-3);
+    EXPECT_NEAR(figures.MaxSpeed, kmh, 1e-3);
+  }
+}
+
 }  // namespace

@@ -19,8 +19,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -125,6 +127,61 @@ inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const Ride
   miss.distance = std::abs(figures.Distance * 1000 - bounds.ridden) / bounds.distance;
   miss.maximum = std::abs(figures.MaxSpeed - truth.maxKmh) / (0.15 * truth.maxKmh);
   return miss;
+}
+
+// Seeds rides (TRAILVEX_SIM_SEEDS, else DefaultSeeds) of each sport at
+// Interval, each through Import (written as the reader's device writes it,
+// imported, shown and stored): the figures agree with each other, the
+// distance never falls and keeps to its bound, always; the riding time and
+// the maximum where TRAILVEX_SIM_OPEN names them. Off the truth: the first
+// few rides in full, the others by their seeds.
+inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSeeds, bool positions,
+                                  const std::function<double(const SimulatedRide&)>& unitMetres,
+                                  const std::function<RideFigures(const SimulatedRide&)>& import) {
+  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", defaultSeeds);
+  const bool holdMaxima = OpenCheck("maxima");
+  const bool holdRiding = OpenCheck("riding");
+  Tally tally;
+  for (int k = 0; k < seeds; ++k) {
+    const auto seed = static_cast<uint32_t>(1 + k);
+    const SimSport sport = static_cast<SimSport>(seed % 4);
+    const SimulatedRide ride = SimulateRide(seed, sport, interval);
+    const std::string description = std::string(reader) + ", " + DescribeRide(ride);
+    SCOPED_TRACE(description);
+    const RideFigures figures = import(ride);
+    // Always: the figures agree with each other, the distance never
+    // falls and no step is faster than the maximum.
+    ExpectRideFiguresAgree(figures);
+    ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
+
+    const SimTruth& truth = ride.truth;
+    const RideBounds bounds = BoundsOf(truth, interval, positions, unitMetres(ride));
+    const Miss miss = MissOf(figures, truth, bounds);
+    const std::size_t printed =
+        tally.ridingFailed.size() + tally.distanceFailed.size() + (holdMaxima ? tally.maximumFailed.size() : 0);
+    tally.Add(seed, miss);
+    if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
+      std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
+                  "for %.2f, stops shown %s\n%s",
+                  reader, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
+                  bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
+                  figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
+  }
+  std::printf("%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
+              "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
+              reader, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding, tally.distance,
+              tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
+  if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
+  if (!tally.distanceFailed.empty()) std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
+  if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
+  SCOPED_TRACE(std::string(reader) + ", " + std::to_string(interval) + "-s samples");
+  EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
+  EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
+  if (holdRiding) {
+    EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
+    EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
+  }
+  if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
 }
 
 }  // namespace simulated_rides

@@ -105,58 +105,17 @@ using namespace simulated_rides;
 class SimulatedRidesTest : public RideImportTest {};
 
 TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
-  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", 2);
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
-  const bool holdMaxima = OpenCheck("maxima");
-  const bool holdRiding = OpenCheck("riding");
   for (const ReaderKind& kind : kReaders) {
     if (only && !std::strstr(kind.name, only)) continue;
-    for (const int interval : kIntervals) {
-      Tally tally;
-      for (int k = 0; k < seeds; ++k) {
-        const auto seed = static_cast<uint32_t>(1 + k);
-        const SimSport sport = static_cast<SimSport>(seed % 4);
-        const SimulatedRide ride = SimulateRide(seed, sport, interval);
-        const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
-        SCOPED_TRACE(description);
-        const auto [name, bytes] = WrittenFile(kind.reader, ride);
-        const RideFigures figures = ImportShowAndStore(name, bytes);
-        // Always: the figures agree with each other, the distance never
-        // falls and no step is faster than the maximum.
-        ExpectRideFiguresAgree(figures);
-        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
-
-        const SimTruth& truth = ride.truth;
-        const RideBounds bounds = BoundsOf(truth, interval, kind.positions, FileUnitMetres(kind.reader, ride));
-        const Miss miss = MissOf(figures, truth, bounds);
-        const std::size_t printed = tally.ridingFailed.size() + tally.distanceFailed.size() +
-                                    (holdMaxima ? tally.maximumFailed.size() : 0);
-        tally.Add(seed, miss);
-        // The first few rides off the truth in full, the others by their seeds.
-        if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
-          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-                      "for %.2f, stops shown %s\n%s",
-                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
-                      bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
-                      figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
-      }
-      std::printf("%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
-                  "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
-                  kind.name, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding,
-                  tally.distance, tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
-      if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
-      if (!tally.distanceFailed.empty())
-        std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
-      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
-      EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
-      EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
-      if (holdRiding) {
-        EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
-        EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
-      }
-      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
-    }
+    for (const int interval : kIntervals)
+      HoldRidesToTheTruth(
+          kind.name, interval, 2, kind.positions,
+          [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
+          [this, &kind](const SimulatedRide& ride) {
+            const auto [name, bytes] = WrittenFile(kind.reader, ride);
+            return ImportShowAndStore(name, bytes);
+          });
   }
 }
 

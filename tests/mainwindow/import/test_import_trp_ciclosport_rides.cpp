@@ -65,46 +65,13 @@ class TrpCiclosportRidesTest : public RideImportTest {
 };
 
 TEST_F(TrpCiclosportRidesTest, TheFiguresHoldToTheRidesTruth) {
-  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", 20);
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
-  const bool holdMaxima = OpenCheck("maxima");
-  const bool holdRiding = OpenCheck("riding");
   for (const LoggerKind& kind : kLoggers) {
     if (only && !std::strstr(kind.name, only)) continue;
-    for (const int interval : kind.intervals) {
-      Tally tally;
-      for (int k = 0; k < seeds; ++k) {
-        const auto seed = static_cast<uint32_t>(1 + k);
-        const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), interval);
-        const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
-        SCOPED_TRACE(description);
-        const RideFigures figures = Import(kind.logger, ride);
-        ExpectRideFiguresAgree(figures);
-        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
-        const RideBounds bounds = BoundsOf(ride.truth, interval, false, kUnitMetres);
-        const Miss miss = MissOf(figures, ride.truth, bounds);
-        if (miss.distance > 1 || (holdRiding && miss.riding > 1) || (holdMaxima && miss.maximum > 1))
-          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-                      "for %.2f\n",
-                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), ride.truth.ridingSeconds,
-                      bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, ride.truth.maxKmh);
-        tally.Add(seed, miss);
-      }
-      std::printf("%-22s %2d s: %4d seeds, riding %3d off (worst %.2f bounds), distance %3d off (worst %.2f), "
-                  "maximum %3d off (worst %.2f)\n",
-                  kind.name, interval, tally.seeds, tally.riding, tally.worstRiding, tally.distance,
-                  tally.worstDistance, tally.maximum, tally.worstMaximum);
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
-      if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
-      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
-      EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
-      EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
-      if (holdRiding) {
-        EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
-        EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
-      }
-      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
-    }
+    for (const int interval : kind.intervals)
+      HoldRidesToTheTruth(
+          kind.name, interval, 20, false, [](const SimulatedRide&) { return kUnitMetres; },
+          [this, &kind](const SimulatedRide& ride) { return Import(kind.logger, ride); });
   }
 }
 

@@ -115,20 +115,25 @@ TEST_F(TrpCiclosportRidesTest, ALongTrpRideStandsItsStopsOnly) {
 // A HAC4 Pro tour at a steady pace at each of its samplings, ending a
 // second into the third sample of its last record: that sample keeps the
 // metres its pace rode in that second, so the averages and the maximum are
-// the pace.
+// the pace. A device that stopped counting with the tour wrote only those
+// metres (half the units, half an interval in): they all count.
 TEST_F(TrpCiclosportRidesTest, ACiclosportTourEndingInsideASampleRidesItsPace) {
   using namespace ciclo_fixture;
   const struct {
     int interval;
     int mode;
     int units;  // 10 m a sample
-  } cases[] = {{2, 0, 1}, {5, 1, 3}, {10, 2, 5}, {20, 3, 10}};
+    int endSeconds = 1;  // into the last record's third sample
+    int lastUnits = -1;  // of that sample; -1: a whole interval's
+  } cases[] = {{2, 0, 1}, {5, 1, 3}, {10, 2, 5}, {20, 3, 10}, {20, 3, 10, 10, 5}};
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.interval);
+    SCOPED_TRACE(std::to_string(c.interval) + " s, " + std::to_string(c.lastUnits) + " units last");
     BinaryImage image(2);
     SetProHeader(image);
-    const TourLayout layout{.DataRecords = 10, .Mode = c.mode, .SampleWord = c.units, .EndByte = 2 * c.interval + 1};
+    const TourLayout layout{
+        .DataRecords = 10, .Mode = c.mode, .SampleWord = c.units, .EndByte = 2 * c.interval + c.endSeconds};
     AddBinaryTour(image, layout, 20, true);
+    if (c.lastUnits >= 0) image.Set16(BinaryRing(layout.Header + layout.DataRecords, 20), 4 + 2 * 2, c.lastUnits);
     const double kmh = c.units * 10.0 * 3.6 / c.interval;
     const int duration = 9 * 6 * c.interval + layout.EndByte;
     const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());

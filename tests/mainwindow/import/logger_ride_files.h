@@ -56,8 +56,7 @@ inline QByteArray CiclosportRideImage(const std::vector<SimSample>& samples, int
   const int steps = static_cast<int>(words.size());
   // The fixtures' markers need a tour of three records at least.
   const int records = std::max(3, (steps + 5) / 6);
-  TourLayout layout{.Header = 20, .DataRecords = records, .StartAltitude = 420, .StartHeartRate = 130,
-                    .SampleWord = 0};
+  TourLayout layout{.Header = 20, .DataRecords = records, .StartAltitude = 420, .StartHeartRate = 130, .SampleWord = 0};
   // Seconds into the last record (the whole record where the ride fills it).
   layout.EndByte = (std::clamp(steps - 6 * (records - 1), 1, 6)) * interval;
   const auto word = [&words](int r, int k) {

@@ -14,9 +14,9 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QKeyEvent>
-#include <QTreeWidget>
 #include <QLatin1Char>
 #include <QString>
+#include <QTreeWidget>
 
 #include <memory>
 

@@ -46,7 +46,7 @@ struct Miss {
 
 struct Tally {
   int seeds = 0;
-  int riding = 0;    // seeds beyond the bound
+  int riding = 0;  // seeds beyond the bound
   int distance = 0;
   int maximum = 0;
   int ridingBeyondTwice = 0, distanceBeyondTwice = 0;
@@ -136,8 +136,8 @@ inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const Ride
 // the maximum where TRAILVEX_SIM_OPEN names them. Off the truth: the first
 // few rides in full, the others by their seeds.
 inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSeeds, bool positions,
-                                  const std::function<double(const SimulatedRide&)>& unitMetres,
-                                  const std::function<RideFigures(const SimulatedRide&)>& import) {
+                                const std::function<double(const SimulatedRide&)>& unitMetres,
+                                const std::function<RideFigures(const SimulatedRide&)>& import) {
   const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", defaultSeeds);
   const bool holdMaxima = OpenCheck("maxima");
   const bool holdRiding = OpenCheck("riding");
@@ -161,16 +161,18 @@ inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSee
         tally.ridingFailed.size() + tally.distanceFailed.size() + (holdMaxima ? tally.maximumFailed.size() : 0);
     tally.Add(seed, miss);
     if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
-      std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-                  "for %.2f, stops shown %s\n%s",
-                  reader, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
-                  bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
-                  figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
+      std::printf(
+          "%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
+          "for %.2f, stops shown %s\n%s",
+          reader, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds, bounds.riding,
+          figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
+          figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
   }
-  std::printf("%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
-              "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
-              reader, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding, tally.distance,
-              tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
+  std::printf(
+      "%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
+      "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
+      reader, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding, tally.distance,
+      tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
   if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
   if (!tally.distanceFailed.empty()) std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
   if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());

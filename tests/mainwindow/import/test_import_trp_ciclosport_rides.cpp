@@ -122,7 +122,7 @@ TEST_F(TrpCiclosportRidesTest, ACiclosportTourEndingInsideASampleRidesItsPace) {
   const struct {
     int interval;
     int mode;
-    int units;  // 10 m a sample
+    int units;           // 10 m a sample
     int endSeconds = 1;  // into the last record's third sample
     int lastUnits = -1;  // of that sample; -1: a whole interval's
   } cases[] = {{2, 0, 1}, {5, 1, 3}, {10, 2, 5}, {20, 3, 10}, {20, 3, 10, 10, 5}};

@@ -30,6 +30,18 @@ QString ClockText(int seconds) {
   return TwoDigits(seconds / 3600) + u':' + TwoDigits(seconds % 3600 / 60) + u':' + TwoDigits(seconds % 60);
 }
 
+// The 10-m units the tour's last sample rode in the Kept seconds the tour's
+// end leaves of its interval. A device that went on counting to the
+// interval's end wrote a whole interval's units: only its pace over the kept
+// seconds was ridden in the tour, or those seconds would carry a whole
+// interval's distance and lift the net average above every speed ridden.
+// A device that stopped counting with the tour wrote what the kept seconds
+// rode, at most the pace of the sample before: those units all count.
+double FinalSampleUnits(int units, int previousUnits, int kept, int interval) {
+  const double share = interval > 0 ? std::clamp(double(kept) / interval, 0.0, 1.0) : 1.0;
+  return std::min<double>(units, share * std::max(units, previousUnits));
+}
+
 }  // namespace
 
 // ---- Scan --------------------------------------------------------------------------------
@@ -175,6 +187,8 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   int dayOffset = 0;
   int previousT = startSeconds;
   int lastT = startSeconds;
+  int previousUnits = -1;  // of the sample before; none before the first
+  int finalSeconds = Interval;
   int moving = 0;
   int altitude = startAltitude;
   int hr = startHeartRate;
@@ -196,13 +210,23 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
     for (int k = 1; k <= 6; ++k) {
       const int w = record.Samples[static_cast<size_t>(k - 1)];
       elapsed += Interval;
-      DistanceSum += w & 63;
       const bool final = endTime > 0 && elapsed > endTime;
+      const int units = w & 63;
+      if (final) {
+        finalSeconds = endTime - (elapsed - Interval);
+        DistanceSum += FinalSampleUnits(units, previousUnits < 0 ? units : previousUnits, finalSeconds, Interval);
+      } else {
+        DistanceSum += units;
+      }
+      previousUnits = units;
       if (store && i <= MaxSamples) {
         MainWindow().SetProgress(r, n);
         b->Distance[i] = DistanceSum * 0.01;
         const double stepSum = DistanceSum - previousSum;
-        b->Speed[i] = stepSum * 3600 / Interval * 0.01;
+        // The last sample's units are those of the seconds it kept: over
+        // them it rode its interval's pace.
+        const int stepSeconds = final ? finalSeconds : Interval;
+        b->Speed[i] = stepSeconds > 0 ? stepSum * 3600 / stepSeconds * 0.01 : 0.0;
         previousSum = DistanceSum;
         sampleTime += Interval;
 
@@ -227,9 +251,6 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
 
         int hh = 0, mm = 0, ss = 0, t = 0;
         SetImportSampleTime(startSeconds, final ? endTime : sampleTime, i, hh, mm, ss, dayOffset, t);
-        // The last sample's speed over its full interval, like every other's:
-        // its word counts the interval's distance, so the seconds the tour's
-        // end leaves of it would make a few metres a peak of hundreds of km/h.
         RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[i]);
         // Sample 0 is the start: the first stored step is ridden like
         // every other, or the net average stands above the fastest speed.
@@ -315,8 +336,9 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
     moving = static_cast<int>(*ridden);
     RecordingInfo->MaxSpeed = 0;
     for (int k = 1; k <= ImportLastSample; ++k) {
-      if (b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1])
-        b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / Interval;
+      const int stepSeconds = k == last ? finalSeconds : Interval;
+      if ((b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1]) && stepSeconds > 0)
+        b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / stepSeconds;
       RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[k]);
     }
   }
@@ -332,10 +354,6 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   RecordingInfo->MovingTime = FormatHms(moving);
   if (moving > 0) {
     RecordingInfo->AvgMovingSpeed = DistanceSum * 3600 / moving * 0.01;
-    // The riding time ends with the tour, within the last sample's interval,
-    // while its distance is the whole interval's: no average above the
-    // fastest speed.
-    RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, RecordingInfo->AvgMovingSpeed);
   } else {
     RecordingInfo->AvgMovingSpeed = 0;
     Options.TimeAxis = true;

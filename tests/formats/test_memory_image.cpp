@@ -41,7 +41,7 @@ class CicloMemoryImage : public ::testing::Test {
   QTemporaryDir dir_;
 };
 
-const QString kWorkedLine = QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;805;1245;20");
+const QString kWorkedLine = QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,63;200;805;1245;20");
 
 TEST(CicloDecodeSignedValue, SpreadsSixBitStepsOverTheAltitudeRange) {
   const struct {
@@ -266,7 +266,7 @@ TEST_F(CicloMemoryImage, BadBcdDigitInOneHeaderDropsOnlyThatTour) {
   QStringList list;
   ASSERT_EQ(Scan(image.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
-  EXPECT_TRUE(list[1].startsWith(QStringLiteral("2E;11:00;01.01.2008;00:18:45;5,70;200;1605;")))
+  EXPECT_TRUE(list[1].startsWith(QStringLiteral("2E;11:00;01.01.2008;00:18:45;5,63;200;1605;")))
       << list[1].toStdString();
 
   // The same damage in the date of the only tour leaves none.
@@ -327,7 +327,7 @@ TEST_F(CicloMemoryImage, TourAcrossTheRingEndIsMeasuredWhole) {
   ASSERT_EQ(Scan(image.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
   EXPECT_EQ(list[1],
-            QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;%1;%2;20").arg(5 + 40 * 2043).arg(5 + 40 * 25));
+            QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,63;200;%1;%2;20").arg(5 + 40 * 2043).arg(5 + 40 * 25));
 }
 
 TEST_F(CicloMemoryImage, TourLinesOfTheBinaryModels) {
@@ -348,8 +348,9 @@ TEST_F(CicloMemoryImage, TourLinesOfTheBinaryModels) {
   QStringList list;
   ASSERT_EQ(Scan(pro.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
-  // n = 3 records of 60 s + 25 s = 205 s; 3 * 6 + 3 words of 10 m.
-  EXPECT_EQ(list[1], QStringLiteral("02;09:05;04.03.2008;00:03:25;2,10;350;326;406;10"));
+  // n = 3 records of 60 s + 25 s = 205 s; 3 * 6 + 2 words of 10 m, and
+  // the third cut to its 5 s.
+  EXPECT_EQ(list[1], QStringLiteral("02;09:05;04.03.2008;00:03:25;2,05;350;326;406;10"));
 
   BinaryImage h5(3);
   SetH5LayoutB(h5);
@@ -360,9 +361,9 @@ TEST_F(CicloMemoryImage, TourLinesOfTheBinaryModels) {
       128, false);
   ASSERT_EQ(Scan(h5.Bytes(), &list), CicloStatus::Ok);
   ASSERT_EQ(list.size(), 2);
-  // 5 s; n = 2: 60 s + 7 s; 12 + 2 words.
+  // 5 s; n = 2: 60 s + 7 s; 12 + 1 words, and the second cut to its 2 s.
   EXPECT_TRUE(list[1].startsWith(QStringLiteral("11;07:03;06.05.")));
-  EXPECT_TRUE(list[1].endsWith(QStringLiteral(";00:01:07;1,40;200;2086;2150;5"))) << list[1].toStdString();
+  EXPECT_TRUE(list[1].endsWith(QStringLiteral(";00:01:07;1,34;200;2086;2150;5"))) << list[1].toStdString();
 }
 
 }  // namespace

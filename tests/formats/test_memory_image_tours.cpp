@@ -80,10 +80,10 @@ TEST_F(CicloTourDecoding, WorkedExampleFromCrAndCrLfImages) {
     EXPECT_EQ(b.TimeText[1], QStringLiteral("10:00:20"));
     EXPECT_EQ(b.TimeText[56], QStringLiteral("10:18:40"));
     EXPECT_EQ(b.TimeText[57], QStringLiteral("10:18:45"));
-    EXPECT_DOUBLE_EQ(b.Distance[57], 5.70);
+    EXPECT_DOUBLE_EQ(b.Distance[57], 5.625);
     for (int i = 1; i <= 56; ++i) ASSERT_DOUBLE_EQ(b.Speed[i], 18.0) << i;
-    // The end 45 s into the last record cuts its third sample to 5 s: its
-    // speed is that of its full interval, like every other sample's.
+    // The end 45 s into the last record cuts its third sample to 5 s: it
+    // keeps the 25 m its pace rode in them, at the speed of every other.
     EXPECT_DOUBLE_EQ(b.Speed[57], 18.0);
     EXPECT_EQ(b.Altitude[57], 200);
     EXPECT_EQ(b.HeartRate[57], 100);
@@ -95,7 +95,7 @@ TEST_F(CicloTourDecoding, WorkedExampleFromCrAndCrLfImages) {
     EXPECT_EQ(RecordingInfo->Interval, 20);
     EXPECT_EQ(Options.DataMode, 2);
     EXPECT_EQ(Options.DataSourceType, 2);
-    EXPECT_DOUBLE_EQ(Recording->Distance[LastSample], 5.70);
+    EXPECT_DOUBLE_EQ(Recording->Distance[LastSample], 5.625);
   }
   EXPECT_FALSE(main_.progress.isEmpty());
   EXPECT_TRUE(main_.calls.contains(QStringLiteral("HideProgress")));
@@ -217,7 +217,7 @@ TEST_F(CicloTourDecoding, TourAcrossTheRingEnd) {
   const QString file = Write(Worked(TourLayout{.Header = 2043}).Bytes());
   ASSERT_TRUE(Extract(file, CicloKind::Hac4, 5 + 40 * 2043, 5 + 40 * 25));
   EXPECT_EQ(ImportLastSample, 57);
-  EXPECT_DOUBLE_EQ(ImportBuffer->Distance[57], 5.70);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Distance[57], 5.625);
 
   BinaryImage h5(3);
   SetH5LayoutB(h5);
@@ -228,7 +228,7 @@ TEST_F(CicloTourDecoding, TourAcrossTheRingEnd) {
   ASSERT_TRUE(ExtractFirst(Write(h5.Bytes()), QString(), &line));
   EXPECT_EQ(line.section(u';', 6, 7), QStringLiteral("%1;%2").arg(6 + 16 * 4093).arg(6 + 16 * 136));
   EXPECT_EQ(ImportLastSample, 57);
-  EXPECT_DOUBLE_EQ(ImportBuffer->Distance[ImportLastSample], 5.70);
+  EXPECT_DOUBLE_EQ(ImportBuffer->Distance[ImportLastSample], 5.625);
 }
 
 TEST_F(CicloTourDecoding, ProDropsAFinalSampleThatRepeatsTheTime) {

@@ -53,7 +53,7 @@ class RawFileCombineTest : public ::testing::Test {
     session_.emplace(QStringList(), false);
     ASSERT_TRUE(session_->Start());
     session_->Activate();
-    // Two HAC4 tours: 31.12. 10:00 (5.70 km) and 01.01. 09:00.
+    // Two HAC4 tours: 31.12. 10:00 (5.625 km) and 01.01. 09:00.
     TextImage image;
     SetHac4Header(image);
     AddTextTour(image, TourLayout{.Header = 20});
@@ -155,7 +155,8 @@ TEST_F(RawFileCombineTest, TheTourPickedInTheRawDataWindowIsAppended) {
   EXPECT_FALSE(Concatenation().Busy());
   EXPECT_GT(LastSample, 2 + 50);
   ExpectBaseHeartRates();
-  EXPECT_NEAR(Recording->Distance[LastSample], 0.2 + 5.70, 1e-9);
+  // The appended tour comes back in whole 10 m.
+  EXPECT_NEAR(Recording->Distance[LastSample], 0.2 + 5.62, 1e-9);
   EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   EXPECT_TRUE(Options.RecordingLoaded);
   EXPECT_TRUE(dialogs_.messages.isEmpty()) << (dialogs_.messages.isEmpty() ? std::string()

@@ -3,15 +3,22 @@
 // windows as at start, the import of a written file, its "Standzeiten"
 // sheet, and the tour "Übernehmen" stores.
 
+#include "formats/memory_image.h"
 #include "mainwindow/frame/command_openers.h"
 #include "mainwindow/frame/program_windows.h"
+#include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/make_free.h"
 #include "ride_figures_check.h"
 #include "tour_store_import_test.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLatin1Char>
 #include <QString>
+#include <QTreeWidget>
+
+#include <memory>
 
 class RideImportTest : public TourStoreImportTest {
  protected:
@@ -31,6 +38,27 @@ class RideImportTest : public TourStoreImportTest {
     MakeFree();
     EXPECT_TRUE(ImportFile(Write(name, bytes)));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join(QLatin1Char('|')).toStdString();
+    return ShowAndStore();
+  }
+  // Takes the image's first tour from the device's memory in the raw-data
+  // window (Enter on its row), shows and stores it.
+  RideFigures ImportCicloImageShowAndStore(const QByteArray& image) {
+    const QString file = Write(QStringLiteral("memory.dat"), image);
+    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
+    EXPECT_NE(decoder, nullptr);
+    if (!decoder) return {};
+    decoder->FileName = file;
+    decoder->ScanTours();
+    MakeFree();
+    Options.RecordingLoaded = false;
+    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
+    window->LoadRawData(file, *decoder);
+    window->SelectRow(0);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(window->ListView1, &enter);
+    window->Close();
+    EXPECT_GT(ImportLastSample, 1);
+    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
     return ShowAndStore();
   }
   // The loaded recording's figures, its "Standzeiten" sheet and the tour

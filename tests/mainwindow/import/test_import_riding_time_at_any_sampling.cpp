@@ -14,9 +14,7 @@
 #include "analysis/zones/stops_sheet.h"
 #include "counter_ride_files.h"
 #include "gps_ride_files.h"
-#include "formats/memory_image.h"
 #include "mainwindow/frame/program_windows.h"
-#include "mainwindow/rawdata/form_hac_ro.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 #include "ride_figures_check.h"
@@ -162,30 +160,7 @@ using gps_files::GpxFile;
 using gps_files::Pcx5File;
 using gps_files::TcxFile;
 
-class RidingTimeAtAnySamplingTest : public RideImportTest {
- protected:
-  // Takes the image's first tour from the device's memory in the raw-data
-  // window (Enter on its row), shows and stores it.
-  RideFigures ImportCicloImageShowAndStore(const QByteArray& image) {
-    const QString file = Write(QStringLiteral("memory.dat"), image);
-    std::unique_ptr<TCicloDirekt> decoder = CreateCicloDecoderForClass(ProbeCicloRawFile(file));
-    EXPECT_NE(decoder, nullptr);
-    if (!decoder) return {};
-    decoder->FileName = file;
-    decoder->ScanTours();
-    MakeFree();
-    Options.RecordingLoaded = false;
-    auto* window = FormHacRo() ? FormHacRo() : new TFormHacRo();
-    window->LoadRawData(file, *decoder);
-    window->SelectRow(0);
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QCoreApplication::sendEvent(window->ListView1, &enter);
-    window->Close();
-    EXPECT_GT(ImportLastSample, 1);
-    form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
-    return ShowAndStore();
-  }
-};
+using RidingTimeAtAnySamplingTest = RideImportTest;
 
 // The seconds of the steps that reached a point the rider did not stand at.
 int RiddenStepSeconds(const std::vector<Point>& points) {
@@ -515,9 +490,11 @@ TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {
   // A HAC4 tour of 20-s records at a constant 18 km/h (100 m a record),
   // without a stop, taken from the device's memory in the raw-data window.
   // Its last record ends the given seconds in: the sample the end cuts short
-  // holds 100 m like every other and keeps its full interval's speed (timed
-  // over the seconds left of it, 5 s gave 72 km/h and 1 s 360 km/h as the
-  // tour's maximum); the riding time ends with the tour.
+  // holds 100 m like every other, of which the tour keeps what its pace rode
+  // in the seconds left of it (all 100 m in those seconds gave 72 km/h at
+  // 5 s and 360 km/h at 1 s, and taken whole beside those seconds a net
+  // average of 18,25 and 18,32 above every speed ridden); the riding time
+  // ends with the tour.
   using namespace ciclo_fixture;
   for (const int endSeconds : {1, 5, 19, 41, 45, 59}) {
     SCOPED_TRACE(endSeconds);
@@ -526,19 +503,17 @@ TEST_F(RidingTimeAtAnySamplingTest, ACiclosportTourRidesFromItsFirstRecord) {
     AddTextTour(image, TourLayout{.Header = 20, .EndByte = endSeconds});
     const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());
     ExpectRideFiguresAgree(figures);
-    // Nine full records of 120 s and the seconds of the last; every sample
-    // begun holds its 100 m.
+    // Nine full records of 120 s and the seconds of the last, ridden at
+    // 5 m/s throughout.
     const int duration = 9 * 120 + endSeconds;
-    const double distance = 0.1 * (54 + endSeconds / 20 + 1);
+    const double distance = 0.005 * duration;
     EXPECT_EQ(figures.Duration, FormatHms(duration));
     // Never standing: it rides its whole duration.
     EXPECT_EQ(figures.MovingTime, figures.Duration);
     EXPECT_NEAR(figures.Distance, distance, 1e-6);
-    EXPECT_NEAR(figures.AvgMovingSpeed, distance * 3600 / duration, 1e-3);
-    // The fastest is the ride's own 18 km/h, or the net average where the
-    // last sample's 100 m fall into the few seconds the riding time keeps
-    // of it.
-    EXPECT_NEAR(figures.MaxSpeed, std::max(18.0, distance * 3600 / duration), 1e-3);
+    EXPECT_NEAR(figures.AvgSpeed, 18.0, 1e-3);
+    EXPECT_NEAR(figures.AvgMovingSpeed, 18.0, 1e-3);
+    EXPECT_NEAR(figures.MaxSpeed, 18.0, 1e-3);
   }
 }
 
@@ -566,14 +541,14 @@ TEST_F(RidingTimeAtAnySamplingTest, ACiclosportCounterThatHeldOnRidesItsStretchA
     const RideFigures figures = ImportCicloImageShowAndStore(image.Bytes());
     ExpectRideFiguresAgree(figures);
     const int duration = 9 * 120 + 59;
-    const double distance = c.standingSeconds > 0 ? 5.4 : 5.7;
+    // The last sample keeps 19 of its 20 s: 95 of its 100 m.
+    const double distance = c.standingSeconds > 0 ? 5.395 : 5.695;
     EXPECT_EQ(figures.Duration, FormatHms(duration));
     EXPECT_EQ(figures.MovingTime, FormatHms(duration - c.standingSeconds));
     EXPECT_NEAR(figures.Distance, distance, 1e-6);
     // The catch-up's distance lies over the stretch: no step above the
-    // ride's (the net average, a little above 18 where the end cuts the last
-    // sample, is the most).
-    EXPECT_LT(figures.MaxSpeed, 18.1);
+    // ride's.
+    EXPECT_NEAR(figures.MaxSpeed, 18.0, 1e-3);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "model/recording.h"
 #include "ride_figures_check.h"
 #include "ride_import_test.h"
+#include "simulated_ride_tally.h"
 #include "support/corpus.h"
 #include "support/ride_simulator.h"
 #include "support/rider_speeds.h"
@@ -99,144 +100,22 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
   return {};
 }
 
-int EnvironmentNumber(const char* name, int fallback) {
-  const char* text = std::getenv(name);
-  return text && std::atoi(text) > 0 ? std::atoi(text) : fallback;
-}
-bool OpenCheck(const char* name) {
-  const char* text = std::getenv("TRAILVEX_SIM_OPEN");
-  return text && std::strstr(text, name) != nullptr;
-}
-
-// How far a figure lies from the truth, in bounds.
-struct Miss {
-  double riding = 0;
-  double distance = 0;
-  double maximum = 0;
-};
-
-struct Tally {
-  int seeds = 0;
-  int riding = 0;    // seeds beyond the bound
-  int distance = 0;
-  int maximum = 0;
-  int ridingBeyondTwice = 0, distanceBeyondTwice = 0;
-  double worstRiding = 0, worstDistance = 0, worstMaximum = 0;
-  std::vector<uint32_t> ridingFailed, distanceFailed, maximumFailed;
-  void Add(uint32_t seed, const Miss& miss) {
-    ++seeds;
-    worstRiding = std::max(worstRiding, miss.riding);
-    worstDistance = std::max(worstDistance, miss.distance);
-    worstMaximum = std::max(worstMaximum, miss.maximum);
-    if (miss.riding > 1) {
-      ++riding;
-      ridingFailed.push_back(seed);
-    }
-    if (miss.distance > 1) {
-      ++distance;
-      distanceFailed.push_back(seed);
-    }
-    if (miss.maximum > 1) {
-      ++maximum;
-      maximumFailed.push_back(seed);
-    }
-    if (miss.riding > 2) ++ridingBeyondTwice;
-    if (miss.distance > 2) ++distanceBeyondTwice;
-  }
-  // Failures allowed in 99 % of the seeds.
-  int Allowed() const { return seeds / 100; }
-};
-
-std::string Seeds(const std::vector<uint32_t>& seeds) {
-  std::string text;
-  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
-  if (seeds.size() > 40) text += " ...";
-  return text;
-}
-
-// The loaded recording's distance never falls, and (HoldMaxima) no step
-// between two samples is faster than the maximum shown (by 1 % and 10 m
-// beside): a reader that keeps its device's speeds takes its maximum from
-// them, a check that waits with the maxima.
-void ExpectDistanceNeverFallsNorOutrunsTheMaximum(bool holdMaxima) {
-  ASSERT_NE(Recording, nullptr);
-  for (int i = 1; i <= ImportLastSample; ++i)
-    ASSERT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]) << "import sample " << i;
-  for (int j = 1; j <= LastSample; ++j) {
-    const double km = Recording->Distance[j] - Recording->Distance[j - 1];
-    const int seconds = Recording->Seconds[j] - Recording->Seconds[j - 1];
-    ASSERT_GE(km, 0.0) << "sample " << j;
-    if (holdMaxima && seconds > 0)
-      ASSERT_LE(km * 3600 / seconds, RecordingInfo->MaxSpeed * 1.01 + 0.01 * 3600 / seconds) << "sample " << j;
-  }
-}
+using namespace simulated_rides;
 
 class SimulatedRidesTest : public RideImportTest {};
 
 TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
-  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", 2);
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
-  const bool holdMaxima = OpenCheck("maxima");
-  const bool holdRiding = OpenCheck("riding");
   for (const ReaderKind& kind : kReaders) {
     if (only && !std::strstr(kind.name, only)) continue;
-    for (const int interval : kIntervals) {
-      Tally tally;
-      for (int k = 0; k < seeds; ++k) {
-        const auto seed = static_cast<uint32_t>(1 + k);
-        const SimSport sport = static_cast<SimSport>(seed % 4);
-        const SimulatedRide ride = SimulateRide(seed, sport, interval);
-        const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
-        SCOPED_TRACE(description);
-        const auto [name, bytes] = WrittenFile(kind.reader, ride);
-        const RideFigures figures = ImportShowAndStore(name, bytes);
-        // Always: the figures agree with each other, the distance never
-        // falls and no step is faster than the maximum.
-        ExpectRideFiguresAgree(figures);
-        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
-
-        const SimTruth& truth = ride.truth;
-        // A counter cannot tell where in its last unit before a stop the
-        // rider braked (2 m/s²) nor where in its first after it he started
-        // (1 m/s²): each stop may hide that much beside its interval.
-        const double unit = kind.positions ? 0 : FileUnitMetres(kind.reader, ride);
-        const double hidden = std::sqrt(2 * unit / 2) + std::sqrt(2 * unit / 1);
-        const double ridingBound = std::max(0.005 * truth.duration, (interval + hidden) * (1.0 + truth.stops));
-        const double ridden = kind.positions ? truth.chordMetres : truth.metres;
-        const double distanceBound =
-            kind.positions ? 0.01 * ridden : std::max(0.01 * ridden, FileUnitMetres(kind.reader, ride));
-        Miss miss;
-        miss.riding = std::abs(SecondsOf(figures.MovingTime) - truth.ridingSeconds) / ridingBound;
-        miss.distance = std::abs(figures.Distance * 1000 - ridden) / distanceBound;
-        miss.maximum = std::abs(figures.MaxSpeed - truth.maxKmh) / (0.15 * truth.maxKmh);
-        const std::size_t printed = tally.ridingFailed.size() + tally.distanceFailed.size() +
-                                    (holdMaxima ? tally.maximumFailed.size() : 0);
-        tally.Add(seed, miss);
-        // The first few rides off the truth in full, the others by their seeds.
-        if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
-          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-                      "for %.2f, stops shown %s\n%s",
-                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
-                      ridingBound, figures.Distance * 1000, ridden, figures.MaxSpeed, truth.maxKmh,
-                      figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
-      }
-      std::printf("%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
-                  "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
-                  kind.name, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding,
-                  tally.distance, tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
-      if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
-      if (!tally.distanceFailed.empty())
-        std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
-      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
-      SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
-      EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
-      EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
-      if (holdRiding) {
-        EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
-        EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
-      }
-      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
-    }
+    for (const int interval : kIntervals)
+      HoldRidesToTheTruth(
+          kind.name, interval, 2, kind.positions,
+          [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
+          [this, &kind](const SimulatedRide& ride) {
+            const auto [name, bytes] = WrittenFile(kind.reader, ride);
+            return ImportShowAndStore(name, bytes);
+          });
   }
 }
 

@@ -135,7 +135,7 @@ TEST_F(CicloRawImport, StatusesBecomeTheImportsMessages) {
     if (c.shown) {
       EXPECT_EQ(host.window.loadedFile, file);
       EXPECT_EQ(host.window.kind, CicloKind::Hac4);
-      EXPECT_EQ(host.window.tours.value(1), QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,70;200;805;1245;20"));
+      EXPECT_EQ(host.window.tours.value(1), QStringLiteral("2E;10:00;31.12.2007;00:18:45;5,63;200;805;1245;20"));
       EXPECT_EQ(state.LastRawFile, file);
     }
   }

@@ -88,7 +88,7 @@ TEST_F(HacRawDataWindow, ListInDateOrderShadedFromTheFirstRow) {
   EXPECT_EQ(first->text(1), QStringLiteral("31.12.2007"));
   EXPECT_EQ(first->text(2), QStringLiteral("10:00"));
   EXPECT_EQ(first->text(3), QStringLiteral("00:18:45"));
-  EXPECT_EQ(first->text(4), QStringLiteral("5,70"));
+  EXPECT_EQ(first->text(4), QStringLiteral("5,63"));
   EXPECT_EQ(first->text(5), QStringLiteral("200"));
   EXPECT_EQ(first->text(6), QStringLiteral("20"));
   EXPECT_EQ(first->background(0).color(), kRawTourShade);
@@ -169,7 +169,7 @@ TEST_F(HacRawDataWindow, ExtractionLoadsTheSelectedTour) {
   EXPECT_TRUE(Options.RecordingLoaded);
   ASSERT_GE(LastSample, 1);
   EXPECT_EQ(ImportLastSample, 57);
-  EXPECT_DOUBLE_EQ(Recording->Distance[LastSample], 5.70);
+  EXPECT_DOUBLE_EQ(Recording->Distance[LastSample], 5.625);
   EXPECT_EQ(Recording->Altitude[0], 200);
   EXPECT_EQ(Recording->Altitude[LastSample], 200);
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Tour 1"));
@@ -248,7 +248,8 @@ TEST_F(HacRawDataWindow, AppendMergeAndAFailedAppend) {
   EXPECT_TRUE(dialogs_.questions.isEmpty());
   EXPECT_GT(LastSample, 2 + 50);
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Recording->HeartRate[i], 90 + i) << i;
-  EXPECT_NEAR(Recording->Distance[LastSample], 0.2 + 5.70, 1e-9);
+  // The appended tour comes back in whole 10 m.
+  EXPECT_NEAR(Recording->Distance[LastSample], 0.2 + 5.62, 1e-9);
   EXPECT_EQ(Options.ProfileFileName, QStringLiteral("basis.kvq"));
   EXPECT_FALSE(Concatenation().Busy());
 

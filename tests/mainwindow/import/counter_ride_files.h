@@ -73,16 +73,21 @@ inline QByteArray TrpFile(const std::vector<CounterSample>& samples) {
   return text.toLatin1();
 }
 
-// One sample every IntervalSeconds at the speed Kmh.
-inline QByteArray IBikeFile(const std::vector<CounterSample>& samples, int intervalSeconds, double kmh) {
+// One sample every IntervalSeconds at the sample's speed.
+inline QByteArray IBikeFile(const std::vector<CounterSample>& samples, int intervalSeconds) {
   QString text = QStringLiteral(
                      "iBike,10,metric\r\n2010,5,2,10,0,0\r\nSpeed,Wind,Power,Distance,Cadence,HR,Elevation,Slope\r\n"
                      "0,0,0,0,%1,0,0,0\r\nSpeed (km/h),Wind Speed (km/h),Power (W),Distance (km),Cadence (RPM),"
                      "Heartrate (BPM),Elevation (m),Hill slope (%)\r\n")
                      .arg(intervalSeconds);
   for (const CounterSample& s : samples)
-    text += QStringLiteral("%1,0,150,%2,85,130,%3,0\r\n").arg(Fixed(kmh, 1), Fixed(s.km, 4), s.height);
+    text += QStringLiteral("%1,0,150,%2,85,130,%3,0\r\n").arg(Fixed(s.kmh, 1), Fixed(s.km, 4), s.height);
   return text.toLatin1();
+}
+// ... at the speed Kmh throughout.
+inline QByteArray IBikeFile(std::vector<CounterSample> samples, int intervalSeconds, double kmh) {
+  for (CounterSample& s : samples) s.kmh = kmh;
+  return IBikeFile(samples, intervalSeconds);
 }
 
 // Elapsed seconds, seconds of the day, the counter in 10 m and the speed in

@@ -94,11 +94,12 @@ constexpr ReaderKind kReaders[] = {
 constexpr int kIntervals[] = {1, 2, 5, 10, 20};
 
 // The unit a reader's file counts in: the device's, or 10 m where the file
-// holds whole 10 m, or the Sigma's wheel; none for the HRM's speed sensor.
+// holds whole 10 m; none for the HRM's speed sensor. The Sigma counts whole
+// turns of its wheel of the device's count.
 double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
   if (reader == Reader::Tur || reader == Reader::RecordTable) return 10;
   if (reader == Reader::Hrm) return 0;
-  if (reader == Reader::SigmaSlf) return std::max(ride.device.counterUnit, more_files::kSigmaWheelMetres);
+  if (reader == Reader::SigmaSlf) return ride.device.counterUnit + more_files::kSigmaWheelMetres;
   return ride.device.counterUnit;
 }
 

@@ -13,6 +13,7 @@
 #include "model/options.h"
 #include "model/recording.h"
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -192,6 +193,10 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
   const THRMType& buffer = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
   const int samples = reader.SampleCount();
+  // A counter that stalled and then caught up at once was ridden through
+  // the stretch at the pace around it, as every counter's reader lays it
+  // out; the speeds are the sensor's and keep telling the riding time.
+  if (samples >= 2 && buffer.Distance[samples - 1] > buffer.Distance[0]) RideImportSamples(samples, true);
   for (int i = 0; i < samples; ++i) {
     frame.CountSample(i, false);
     // Every sample stands for one interval, the first one too, as the

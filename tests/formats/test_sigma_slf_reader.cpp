@@ -6,6 +6,7 @@
 #include "model/string_utils.h"
 #include "platform/format_settings.h"
 #include "support/corpus.h"
+#include "support/sigma_slf_log.h"
 #include "support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -22,41 +23,10 @@ QStringList SlfLines(const QByteArray& bytes) {
   return TextToStringList(BreakTagLinesNoComment(StringListText(TextToList(bytes))));
 }
 
-// A log of the German dialect with the given header values and entries, as
-// the devices write it (mixed case, one entry a line).
-struct Entry {
-  QByteArray attributes = "pause=\"0\" wp=\"0\"";
-  QByteArray pause = "";  // Pause and Rest seconds of a pause entry
-  QByteArray rest = "";
-  QByteArray title = "";  // WPTitel content
-  QByteArray revolutions = "0";
-  QByteArray speed = "20.0";
-  QByteArray pulse = "120";
-  QByteArray altitude = "300";
-  QByteArray temperature = "15";
-};
-
-QByteArray EntryText(const Entry& e) {
-  return "<Eintrag " + e.attributes + "><Pause zeit=\"" + e.pause + "\"/><Rest zeit=\"" + e.rest + "\"/><WPTitel>" +
-         e.title + "</WPTitel><WPNotiz></WPNotiz><RPLAbs>" + e.revolutions + "</RPLAbs><Speed>" + e.speed +
-         "</Speed><Puls>" + e.pulse + "</Puls><Hoehe>" + e.altitude + "</Hoehe><Temp>" + e.temperature +
-         "</Temp><Steigung>0</Steigung></Eintrag>\n";
-}
-
-QByteArray Header(const QByteArray& rate = "5", const QByteArray& wheel = "2100", const QByteArray& start = "10:00:00",
-                  const QByteArray& name = "", const QByteArray& maximum = "190") {
-  QByteArray text = "<Log>\n<Information>\n<Name>" + name + "</Name><Notiz></Notiz>";
-  if (!wheel.isNull()) text += "<RadGroesse>" + wheel + "</RadGroesse>";
-  text += "\n<HFMax>" + maximum + "</HFMax>\n<StartZeit>" + start + "</StartZeit>\n<StartDatum>02.05.10</StartDatum>\n";
-  if (!rate.isNull()) text += "<SamplingRate>" + rate + "</SamplingRate>\n";
-  return text + "</Information><LogEintraege>\n";
-}
-
-QByteArray Log(const QByteArray& header, const QList<Entry>& entries) {
-  QByteArray text = header;
-  for (const Entry& e : entries) text += EntryText(e);
-  return text + "</LogEintraege>\n</Log>\n";
-}
+using sigma_slf::Entry;
+using sigma_slf::EntryText;
+using sigma_slf::Header;
+using sigma_slf::Log;
 
 QList<Entry> Entries(int count) { return QList<Entry>(count); }
 

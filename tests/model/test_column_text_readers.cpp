@@ -797,6 +797,23 @@ TEST_F(ColumnTextReaders, MoreLinesThanTheLimitAreRefused) {
   }
 }
 
+// A counter that stalls for five 3-s samples at 36 km/h and then shows all
+// of it again: the stretch is ridden at the pace around it, no step faster.
+TEST_F(ColumnTextReaders, IBikeLaysACountersCatchUpOverTheStretchItStalled) {
+  QStringList samples;
+  for (int k = 0; k < 20; ++k) {
+    const int counted = k >= 6 && k <= 10 ? 5 : k;  // 30-m steps
+    samples << QStringLiteral("36.0,0,150,%1,85,130,200,0").arg(counted * 0.03, 0, 'f', 2);
+  }
+  ASSERT_TRUE(ReadIBikeCsv(IBikeFile("metric", samples)));
+  ASSERT_EQ(LastSample, 19);
+  EXPECT_NEAR(Recording->Distance[19], 0.57, 1e-9);
+  for (int k = 1; k <= 19; ++k)
+    EXPECT_NEAR((Recording->Distance[k] - Recording->Distance[k - 1]) * 3600 / 3, 36.0, 0.5) << "sample " << k;
+  EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 36.0);
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:01:00"));
+}
+
 TEST_F(ColumnTextReaders, IBikeStopsAfterTheSampleBeyondTheLimit) {
   QStringList samples(MaxSamples + 10, QStringLiteral("10,0,100,0.1,80,120,200,0"));
   EXPECT_TRUE(ReadIBikeCsv(IBikeFile("metric", samples)));

@@ -84,7 +84,6 @@ inline QByteArray IBikeFile(const std::vector<CounterSample>& samples, int inter
     text += QStringLiteral("%1,0,150,%2,85,130,%3,0\r\n").arg(Fixed(s.kmh, 1), Fixed(s.km, 4), s.height);
   return text.toLatin1();
 }
-
 // One sample every IntervalSeconds at the speed Kmh.
 inline QByteArray IBikeFile(std::vector<CounterSample> samples, int intervalSeconds, double kmh) {
   for (CounterSample& s : samples) s.kmh = kmh;

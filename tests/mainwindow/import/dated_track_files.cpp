@@ -1,5 +1,7 @@
 #include "dated_track_files.h"
 
+#include "more_ride_files.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -140,16 +142,10 @@ QByteArray Pcx5File(const std::vector<Fix>& fixes, const QDateTime& start) {
 
 // A Fugawi export: latitude, longitude, altitude, date and time a line.
 QByteArray FugawiFile(const std::vector<Fix>& fixes, const QDateTime& start) {
-  QString text = QStringLiteral("# Each record: latitude, longitude, altitude, date, time\n#\n");
-  for (const Fix& f : fixes) {
-    const QDateTime t = StampTime(start, f);
-    text += QStringLiteral("%1,%2,%3").arg(Degrees(f.latitude), Degrees(f.longitude)).arg(f.altitude);
-    if (f.timed)
-      text += QStringLiteral(",%1,%2,").arg(t.date().toString(QStringLiteral("yyyyMMdd")),
-                                            t.time().toString(QStringLiteral("hhmmss")));
-    text += QLatin1Char('\n');
-  }
-  return text.toLatin1();
+  QString lines;
+  for (const Fix& f : fixes)
+    lines += more_files::FugawiGpsLine(f.latitude, f.longitude, f.altitude, f.timed ? StampTime(start, f) : QDateTime());
+  return more_files::FugawiGpsFile(lines);
 }
 
 }  // namespace

@@ -134,10 +134,12 @@ inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const Ride
 // imported, shown and stored): the figures agree with each other, the
 // distance never falls and keeps to its bound, always; the riding time and
 // the maximum where TRAILVEX_SIM_OPEN names them. Off the truth: the first
-// few rides in full, the others by their seeds.
+// few rides in full, the others by their seeds. SampledEvery: the seconds
+// the device's samples lie apart on average where that is not Interval.
 inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSeeds, bool positions,
                                 const std::function<double(const SimulatedRide&)>& unitMetres,
-                                const std::function<RideFigures(const SimulatedRide&)>& import) {
+                                const std::function<RideFigures(const SimulatedRide&)>& import,
+                                double sampledEvery = 0) {
   const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", defaultSeeds);
   const bool holdMaxima = OpenCheck("maxima");
   const bool holdRiding = OpenCheck("riding");
@@ -145,7 +147,7 @@ inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSee
   for (int k = 0; k < seeds; ++k) {
     const auto seed = static_cast<uint32_t>(1 + k);
     const SimSport sport = static_cast<SimSport>(seed % 4);
-    const SimulatedRide ride = SimulateRide(seed, sport, interval);
+    const SimulatedRide ride = SimulateRide(seed, sport, sampledEvery > 0 ? sampledEvery : interval);
     const std::string description = std::string(reader) + ", " + DescribeRide(ride);
     SCOPED_TRACE(description);
     const RideFigures figures = import(ride);

@@ -22,6 +22,7 @@
 #include "counter_ride_files.h"
 #include "gps_ride_files.h"
 #include "model/recording.h"
+#include "more_ride_files.h"
 #include "ride_figures_check.h"
 #include "ride_import_test.h"
 #include "simulated_ride_tally.h"
@@ -46,7 +47,25 @@
 
 namespace {
 
-enum class Reader { Gpx, TcxWithSpeeds, TcxWithoutSpeeds, TcxWithoutPositions, Hrm, Tur, Cm, SuuntoSdf };
+enum class Reader {
+  Gpx,
+  TcxWithSpeeds,
+  TcxWithoutSpeeds,
+  TcxWithoutPositions,
+  Hst,
+  Pcx5,
+  FugawiWithPositions,
+  FugawiWithoutPositions,
+  Hrm,
+  Tur,
+  Cm,
+  SuuntoSdf,
+  SuuntoSte,
+  SigmaSlf,
+  ColumnText,
+  RecordTable,
+  IBike
+};
 
 struct ReaderKind {
   Reader reader;
@@ -59,19 +78,38 @@ constexpr ReaderKind kReaders[] = {
     {Reader::TcxWithSpeeds, "TCX with positions and speeds", true},
     {Reader::TcxWithoutSpeeds, "TCX without speeds", true},
     {Reader::TcxWithoutPositions, "TCX without positions", false},
+    {Reader::Hst, "Garmin HST", true},
+    {Reader::Pcx5, "PCX5", true},
+    {Reader::FugawiWithPositions, "Fugawi with positions", true},
+    {Reader::FugawiWithoutPositions, "Fugawi without positions", false},
     {Reader::Hrm, "HRM speed sensor", false},
     {Reader::Tur, "HACtronic TUR", false},
     {Reader::Cm, "CM", false},
     {Reader::SuuntoSdf, "Suunto SDF", false},
+    {Reader::SuuntoSte, "Suunto STE", false},
+    {Reader::SigmaSlf, "Sigma SLF", false},
+    {Reader::ColumnText, "column text", false},
+    {Reader::RecordTable, "record table", false},
+    {Reader::IBike, "iBike", false},
 };
 constexpr int kIntervals[] = {1, 2, 5, 10, 20};
 
 // The unit a reader's file counts in: the device's, or 10 m where the file
-// holds whole 10 m; none for the HRM's speed sensor.
+// holds whole 10 m; none for the HRM's speed sensor. The Sigma counts whole
+// turns of its wheel of the device's count.
 double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
-  if (reader == Reader::Tur) return 10;
+  if (reader == Reader::Tur || reader == Reader::RecordTable) return 10;
   if (reader == Reader::Hrm) return 0;
+  if (reader == Reader::SigmaSlf) return ride.device.counterUnit + more_files::kSigmaWheelMetres;
   return ride.device.counterUnit;
+}
+
+// The seconds between a device's samples at the sampling Interval it is set
+// to, 0 where it cannot record so: a Sigma logs Interval and Interval - 1 s
+// apart in turn (Interval - 0.5 s on average), so not at 1 s.
+double SampledEvery(Reader reader, int interval) {
+  if (reader == Reader::SigmaSlf) return interval > 1 ? interval - 0.5 : 0;
+  return interval;
 }
 
 std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& ride) {
@@ -96,6 +134,26 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
       return {QStringLiteral("tour.txt"), counter_files::CmFile(counter)};
     case Reader::SuuntoSdf:
       return {QStringLiteral("log.sdf"), counter_files::SdfFile(counter)};
+    case Reader::Hst:
+      return {QStringLiteral("laeufe.hst"), more_files::HstFile(more_files::HstRun(ride.samples))};
+    case Reader::Pcx5:
+      return {QStringLiteral("ride.trk"), gps_files::Pcx5File(ride.samples)};
+    case Reader::FugawiWithPositions:
+      return {QStringLiteral("ride.fug"), more_files::FugawiGpsFile(ride.samples)};
+    case Reader::FugawiWithoutPositions:
+      return {QStringLiteral("fugawi.txt"), counter_files::FugawiFile(counter)};
+    case Reader::SuuntoSte:
+      return {QStringLiteral("log.ste"), more_files::SteArchive(counter_files::SteFile(counter))};
+    case Reader::SigmaSlf:
+      // Sampled Interval - 0.5 s apart, logged at the rate half a second more.
+      return {QStringLiteral("log.slf"),
+              more_files::SigmaSlfFile(ride.samples, static_cast<int>(std::lround(interval + 0.5)))};
+    case Reader::ColumnText:
+      return {QStringLiteral("export.txt"), counter_files::ColumnTextFile(counter)};
+    case Reader::RecordTable:
+      return {QStringLiteral("tabelle.txt"), counter_files::RecordTableFile(counter)};
+    case Reader::IBike:
+      return {QStringLiteral("ibike.csv"), counter_files::IBikeFile(counter, static_cast<int>(std::lround(interval)))};
   }
   return {};
 }
@@ -108,14 +166,18 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
   for (const ReaderKind& kind : kReaders) {
     if (only && !std::strstr(kind.name, only)) continue;
-    for (const int interval : kIntervals)
+    for (const int interval : kIntervals) {
+      const double every = SampledEvery(kind.reader, interval);
+      if (every == 0) continue;
       HoldRidesToTheTruth(
           kind.name, interval, 2, kind.positions,
           [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
           [this, &kind](const SimulatedRide& ride) {
             const auto [name, bytes] = WrittenFile(kind.reader, ride);
             return ImportShowAndStore(name, bytes);
-          });
+          },
+          every);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/import/import_dispatcher.h"
+#include "more_ride_files.h"
 #include "model/options.h"
 #include "model/recording.h"
 #include "support/corpus.h"
@@ -29,11 +30,7 @@ QString HstRun(int hour, int points) {
   return text + QStringLiteral("</Track>\n</Lap>\n</Run>\n");
 }
 
-QByteArray HstFile(const QString& runs) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<History>\n"
-         "<Running Name=\"Running\">\n" +
-         runs.toUtf8() + "</Running>\n</History>\n</TrainingCenterDatabase>\n";
-}
+using more_files::HstFile;
 
 class ImportTcxHstTest : public TrainingCenterImportTest<> {};
 

@@ -1,0 +1,106 @@
+#pragma once
+// Files of the readers that counter_ride_files.h and gps_ride_files.h leave
+// out, written from a ride's points (seconds from the start, position, the
+// wheel's distance in metres, the device's speed in km/h): Garmin history
+// runs (HST), Fugawi GPS exports, Sigma logs and Suunto STE archives as the
+// devices write them. Any point type with the members seconds, latitude,
+// longitude, metres and kmh.
+
+#include "counter_ride_files.h"
+#include "gps_ride_files.h"
+#include "platform/zip_archive.h"
+#include "support/sigma_slf_log.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTime>
+
+#include <cmath>
+#include <vector>
+
+namespace more_files {
+
+// A history file of the runs given.
+inline QByteArray HstFile(const QString& runs) {
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TrainingCenterDatabase>\n<History>\n"
+         "<Running Name=\"Running\">\n" +
+         runs.toUtf8() + "</Running>\n</History>\n</TrainingCenterDatabase>\n";
+}
+
+// One run of a lap from 07:00:00 on 14.06.2026: position, altitude, heart
+// rate and whole-second stamp a point; the history has no distance nor
+// speed of its own.
+template <class Point>
+QString HstRun(const std::vector<Point>& points) {
+  QString text = QStringLiteral("<Run>\n<Lap StartTime=\"%1\">\n<Track>\n").arg(gps_files::Stamp(0, 1));
+  for (const Point& p : points)
+    text += QStringLiteral(
+                "<Trackpoint>\n<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
+                "<LongitudeDegrees>%2</LongitudeDegrees>\n</Position>\n<AltitudeMeters>420</AltitudeMeters>\n"
+                "<HeartRateBpm>130</HeartRateBpm>\n<Time>%3</Time>\n</Trackpoint>\n")
+                .arg(gps_files::Degrees(p.latitude, 7), gps_files::Degrees(p.longitude, 7),
+                     gps_files::Stamp(std::round(p.seconds), 1));
+  return text + QStringLiteral("</Track>\n</Lap>\n</Run>\n");
+}
+
+// A Fugawi GPS export line: latitude, longitude, altitude and, for a fix
+// with a time, its date and time.
+inline QString FugawiGpsLine(double latitude, double longitude, int altitude, const QDateTime& time) {
+  QString line = QStringLiteral("%1,%2,%3")
+                     .arg(gps_files::Degrees(latitude, 7), gps_files::Degrees(longitude, 7))
+                     .arg(altitude);
+  if (time.isValid())
+    line += QStringLiteral(",%1,%2,").arg(time.date().toString(QStringLiteral("yyyyMMdd")),
+                                          time.time().toString(QStringLiteral("hhmmss")));
+  return line + QLatin1Char('\n');
+}
+inline QByteArray FugawiGpsFile(const QString& lines) {
+  return "# Each record: latitude, longitude, altitude, date, time\n#\n" + lines.toLatin1();
+}
+// The points from 07:00:00 on 14.06.2026, in whole seconds.
+template <class Point>
+QByteArray FugawiGpsFile(const std::vector<Point>& points) {
+  const QDateTime start(QDate(2026, 6, 14), QTime(7, 0));
+  QString lines;
+  for (const Point& p : points)
+    lines += FugawiGpsLine(p.latitude, p.longitude, 420, start.addSecs(std::lround(p.seconds)));
+  return FugawiGpsFile(lines);
+}
+
+// A Sigma log at the sampling rate Rate (the device logs its entries Rate
+// and Rate - 1 s apart in turn): the wheel's revolutions of 2,096 mm since
+// the entry before and the device's speed an entry.
+constexpr double kSigmaWheelMetres = 2.096;
+template <class Point>
+QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
+  QList<sigma_slf::Entry> entries;
+  double turned = 0;
+  for (const Point& p : points) {
+    const double turns = std::floor(p.metres / kSigmaWheelMetres + 1e-9);
+    sigma_slf::Entry e;
+    e.revolutions = QByteArray::number(std::max(0.0, turns - turned), 'f', 0);
+    e.speed = QByteArray::number(p.kmh, 'f', 2);
+    e.pulse = "130";
+    e.altitude = "420";
+    e.temperature = "16";
+    entries << e;
+    turned = std::max(turned, turns);
+  }
+  return sigma_slf::Log(sigma_slf::Header(QByteArray::number(rate), "2096"), entries);
+}
+
+// A Suunto STE file: the log packed in a zip archive, as the device's
+// software writes it.
+inline QByteArray SteArchive(const QByteArray& log) {
+  QTemporaryDir folder;
+  const QString archive = folder.filePath(QStringLiteral("log.ste"));
+  if (!CreateZipArchive(archive, {{QStringLiteral("Log.xml"), QString(), log}}, -1)) return {};
+  QFile file(archive);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace more_files

@@ -10,8 +10,12 @@
 // steps between the true fixes; the maximum within 15 % of the fastest
 // interval ridden. Checks that wait for the rules to reach them are
 // counted and printed but held only when TRAILVEX_SIM_OPEN names them:
-// "riding" (slow rides with many held fixes, counters at 1 to 10 s) and
-// "maxima" (also: no step between two samples faster than the maximum).
+// "riding" (slow rides with many held fixes, counters at 1 to 10 s),
+// "maxima" (also: no step between two samples faster than the maximum) and
+// "faults": rides whose device jumps, restarts, glitches, pauses or runs
+// across midnight are counted apart, and held (their distance, the riding
+// time and maxima where those are named, their date, start and duration)
+// only then.
 //
 // TRAILVEX_SIM_SEEDS: seeds for each reader and sampling (a few by default,
 // thousands for a long run); TRAILVEX_SIM_ROWS: only the readers whose name
@@ -28,6 +32,7 @@
 #include "support/ride_simulator.h"
 #include "support/rider_speeds.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -73,28 +78,34 @@ double FileUnitMetres(Reader reader, const SimulatedRide& ride) {
   return ride.device.counterUnit;
 }
 
+// The device's clock at the ride's first sample.
+QDateTime StartOf(const SimulatedRide& ride) {
+  const SimTruth& t = ride.truth;
+  return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0), Qt::UTC)
+      .addSecs(static_cast<qint64>(std::lround(ride.device.startClock)));
+}
+
 std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& ride) {
-  std::vector<CounterSample> counter;
-  for (const SimSample& s : ride.samples)
-    counter.push_back({static_cast<int>(std::lround(s.seconds)), s.metres / 1000, s.kmh});
+  const std::vector<CounterSample> counter = counter_files::SamplesOf(ride.samples);
+  const QDateTime start = StartOf(ride);
   const double interval = ride.device.interval;
   switch (reader) {
     case Reader::Gpx:
-      return {QStringLiteral("ride.gpx"), gps_files::GpxFile(ride.samples, interval, 7)};
+      return {QStringLiteral("ride.gpx"), gps_files::GpxFile(ride.samples, interval, 7, start)};
     case Reader::TcxWithSpeeds:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, true, start)};
     case Reader::TcxWithoutSpeeds:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, false)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, false, true, start)};
     case Reader::TcxWithoutPositions:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false, start)};
     case Reader::Hrm:
-      return {QStringLiteral("ride.hrm"), counter_files::HrmFile(counter, true)};
+      return {QStringLiteral("ride.hrm"), counter_files::HrmFileFrom(counter, true, start)};
     case Reader::Tur:
-      return {QStringLiteral("tour.tur"), counter_files::TurFile(counter)};
+      return {QStringLiteral("tour.tur"), counter_files::TurFileFrom(counter, start)};
     case Reader::Cm:
-      return {QStringLiteral("tour.txt"), counter_files::CmFile(counter)};
+      return {QStringLiteral("tour.txt"), counter_files::CmFileFrom(counter, start)};
     case Reader::SuuntoSdf:
-      return {QStringLiteral("log.sdf"), counter_files::SdfFile(counter)};
+      return {QStringLiteral("log.sdf"), counter_files::SdfFileFrom(counter, start)};
   }
   return {};
 }
@@ -108,23 +119,33 @@ bool OpenCheck(const char* name) {
   return text && std::strstr(text, name) != nullptr;
 }
 
+std::string Seeds(const std::vector<uint32_t>& seeds) {
+  std::string text;
+  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
+  if (seeds.size() > 40) text += " ...";
+  return text;
+}
+
 // How far a figure lies from the truth, in bounds.
 struct Miss {
   double riding = 0;
   double distance = 0;
   double maximum = 0;
+  bool clock = false;  // the date, the start or the duration off
 };
 
 struct Tally {
   int seeds = 0;
-  int riding = 0;    // seeds beyond the bound
+  int riding = 0;  // seeds beyond the bound
   int distance = 0;
   int maximum = 0;
   int ridingBeyondTwice = 0, distanceBeyondTwice = 0;
   double worstRiding = 0, worstDistance = 0, worstMaximum = 0;
-  std::vector<uint32_t> ridingFailed, distanceFailed, maximumFailed;
+  std::vector<uint32_t> ridingFailed, distanceFailed, maximumFailed, clockFailed;
+  std::vector<uint32_t> refused;  // the import refused the file or showed a message
   void Add(uint32_t seed, const Miss& miss) {
     ++seeds;
+    if (miss.clock) clockFailed.push_back(seed);
     worstRiding = std::max(worstRiding, miss.riding);
     worstDistance = std::max(worstDistance, miss.distance);
     worstMaximum = std::max(worstMaximum, miss.maximum);
@@ -145,14 +166,33 @@ struct Tally {
   }
   // Failures allowed in 99 % of the seeds.
   int Allowed() const { return seeds / 100; }
+  void Print(const char* name, int interval) const {
+    std::printf(
+        "%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
+        "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f), clock %d off, %d refused\n",
+        name, interval, seeds + int(refused.size()), riding, ridingBeyondTwice, worstRiding, distance,
+        distanceBeyondTwice, worstDistance, maximum, worstMaximum, int(clockFailed.size()), int(refused.size()));
+    if (!refused.empty()) std::printf("  refused at seeds %s\n", Seeds(refused).c_str());
+    if (!ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(ridingFailed).c_str());
+    if (!distanceFailed.empty()) std::printf("  distance off at seeds %s\n", Seeds(distanceFailed).c_str());
+    if (!maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(maximumFailed).c_str());
+    if (!clockFailed.empty()) std::printf("  date or duration off at seeds %s\n", Seeds(clockFailed).c_str());
+    std::fflush(stdout);
+  }
+  // The checks of the rule sets named open, as gtest expectations; the
+  // clock is held only on rides with device faults.
+  void Hold(bool holdRiding, bool holdMaxima, bool holdClock) const {
+    EXPECT_LE(distance, Allowed()) << "seeds " << Seeds(distanceFailed);
+    EXPECT_EQ(distanceBeyondTwice, 0) << "seeds " << Seeds(distanceFailed);
+    if (holdRiding) {
+      EXPECT_LE(riding, Allowed()) << "seeds " << Seeds(ridingFailed);
+      EXPECT_EQ(ridingBeyondTwice, 0) << "seeds " << Seeds(ridingFailed);
+    }
+    if (holdMaxima) EXPECT_LE(maximum, Allowed()) << "seeds " << Seeds(maximumFailed);
+    if (holdClock) EXPECT_TRUE(clockFailed.empty()) << "seeds " << Seeds(clockFailed);
+    EXPECT_TRUE(refused.empty()) << "refused at seeds " << Seeds(refused);
+  }
 };
-
-std::string Seeds(const std::vector<uint32_t>& seeds) {
-  std::string text;
-  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
-  if (seeds.size() > 40) text += " ...";
-  return text;
-}
 
 // The loaded recording's distance never falls, and (HoldMaxima) no step
 // between two samples is faster than the maximum shown (by 1 % and 10 m
@@ -178,22 +218,42 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
   const bool holdMaxima = OpenCheck("maxima");
   const bool holdRiding = OpenCheck("riding");
+  const bool holdFaults = OpenCheck("faults");
   for (const ReaderKind& kind : kReaders) {
     if (only && !std::strstr(kind.name, only)) continue;
     for (const int interval : kIntervals) {
-      Tally tally;
+      // Rides without and with the device's jumps, restarts, glitches,
+      // auto-pause gaps or midnight, counted apart.
+      Tally clean, faulty;
+      int printed = 0;
       for (int k = 0; k < seeds; ++k) {
         const auto seed = static_cast<uint32_t>(1 + k);
         const SimSport sport = static_cast<SimSport>(seed % 4);
         const SimulatedRide ride = SimulateRide(seed, sport, interval);
+        const bool faults = HasDeviceFaults(ride.device);
         const std::string description = std::string(kind.name) + ", " + DescribeRide(ride);
         SCOPED_TRACE(description);
         const auto [name, bytes] = WrittenFile(kind.reader, ride);
-        const RideFigures figures = ImportShowAndStore(name, bytes);
-        // Always: the figures agree with each other, the distance never
-        // falls and no step is faster than the maximum.
+        MakeFree();
+        const bool imported = ImportFile(Write(name, bytes));
+        const QString messages = Messages().join(QLatin1Char('|'));
+        // A reader that refuses a faulty file whole, or shows a message on
+        // it, waits with the faults.
+        if (faults && (!imported || !messages.isEmpty())) {
+          faulty.refused.push_back(seed);
+          if (printed++ < 5)
+            std::printf("%s, %d-s samples, seed %u: refused (%s)\n%s", kind.name, interval, seed,
+                        messages.toLocal8Bit().constData(), description.c_str());
+          continue;
+        }
+        EXPECT_TRUE(imported);
+        EXPECT_TRUE(messages.isEmpty()) << messages.toStdString();
+        const RideFigures figures = ShowAndStore();
+        // Always, whatever the device's faults: the figures agree with each
+        // other and the distance never falls; no step is faster than the
+        // maximum where the maxima are held.
         ExpectRideFiguresAgree(figures);
-        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
+        ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima && (!faults || holdFaults));
 
         const SimTruth& truth = ride.truth;
         // A counter cannot tell where in its last unit before a stop the
@@ -209,33 +269,38 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
         miss.riding = std::abs(SecondsOf(figures.MovingTime) - truth.ridingSeconds) / ridingBound;
         miss.distance = std::abs(figures.Distance * 1000 - ridden) / distanceBound;
         miss.maximum = std::abs(figures.MaxSpeed - truth.maxKmh) / (0.15 * truth.maxKmh);
-        const std::size_t printed = tally.ridingFailed.size() + tally.distanceFailed.size() +
-                                    (holdMaxima ? tally.maximumFailed.size() : 0);
+        // The day and clock of the first sample, and the duration to the
+        // last (a file without clocks, the HRM's, cannot carry the
+        // auto-pause gaps: its duration is without them).
+        const QDateTime start = StartOf(ride);
+        const double duration = truth.duration - (kind.reader == Reader::Hrm ? truth.gapSeconds : 0);
+        const QString date = start.date().toString(QStringLiteral("dd.MM.yyyy"));
+        miss.clock = RecordingInfo->Date != date || figures.Stored.Date != date ||
+                     RecordingInfo->StartTime != start.time().toString(QStringLiteral("hh:mm:ss")) ||
+                     std::abs(SecondsOf(figures.Duration) - duration) > interval;
+        Tally& tally = faults ? faulty : clean;
         tally.Add(seed, miss);
         // The first few rides off the truth in full, the others by their seeds.
-        if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
-          std::printf("%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-                      "for %.2f, stops shown %s\n%s",
-                      kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
-                      ridingBound, figures.Distance * 1000, ridden, figures.MaxSpeed, truth.maxKmh,
-                      figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
+        if (printed < 5 &&
+            (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1) || (faults && miss.clock))) {
+          ++printed;
+          std::printf(
+              "%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
+              "for %.2f, stops shown %s, %s %s of %s for %s %s of %.0f s\n%s",
+              kind.name, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds, ridingBound,
+              figures.Distance * 1000, ridden, figures.MaxSpeed, truth.maxKmh,
+              figures.StopsSheet.value(4).value(1).toLatin1().constData(), RecordingInfo->Date.toLatin1().constData(),
+              RecordingInfo->StartTime.toLatin1().constData(), figures.Duration.toLatin1().constData(),
+              date.toLatin1().constData(), start.time().toString().toLatin1().constData(), duration,
+              description.c_str());
+        }
       }
-      std::printf("%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
-                  "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
-                  kind.name, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding,
-                  tally.distance, tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
-      if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
-      if (!tally.distanceFailed.empty())
-        std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
-      if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
+      clean.Print(kind.name, interval);
+      if (faulty.seeds + faulty.refused.size() > 0)
+        faulty.Print((std::string(kind.name) + " with faults").c_str(), interval);
       SCOPED_TRACE(std::string(kind.name) + ", " + std::to_string(interval) + "-s samples");
-      EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
-      EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
-      if (holdRiding) {
-        EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
-        EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
-      }
-      if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
+      clean.Hold(holdRiding, holdMaxima, false);
+      if (holdFaults) faulty.Hold(holdRiding, holdMaxima, true);
     }
   }
 }
@@ -272,8 +337,8 @@ Laps LapsOf(const QByteArray& file) {
 // most their fastest; and their figures agree with each other.
 TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
   SKIP_WITHOUT_CORPUS();
-  const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", "tcx/Forerunner405-Running_CadenceSensor.tcx",
-                         "tcx/course.tcx", "tcx/gtrnctr-readcp.tcx"};
+  const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx",
+                         "tcx/Forerunner405-Running_CadenceSensor.tcx", "tcx/course.tcx", "tcx/gtrnctr-readcp.tcx"};
   for (const char* path : files) {
     SCOPED_TRACE(path);
     QFile source(TestCorpusDir() + QLatin1Char('/') + QLatin1String(path));
@@ -297,11 +362,12 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
 // A rider going north from 48.1 N 11.5 E every Interval seconds for Seconds:
 // Shown gives the seconds whose fix a point shows (a held fix an earlier
 // one), Wander how far a standing fix lies off (metres north and east).
-std::vector<SimSample> Track(
-    double seconds, double interval, const RiderSpeed& speed, const std::function<double(double)>& shown = {},
-    const std::function<std::pair<double, double>(double)>& wander = {}) {
+std::vector<SimSample> Track(double seconds, double interval, const RiderSpeed& speed,
+                             const std::function<double(double)>& shown = {},
+                             const std::function<std::pair<double, double>(double)>& wander = {}) {
   std::vector<double> metres{0};
-  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1) metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
+  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1)
+    metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
   const auto at = [&](double t) { return metres[static_cast<std::size_t>(std::lround(std::max(0.0, t) * 10))]; };
   std::vector<SimSample> track;
   for (double t = 0; t <= seconds + 1e-9; t += interval) {
@@ -354,8 +420,8 @@ TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
        3600, 1, 9, 9000},
       {"GPX, twenty 9-s red lights at 1-s fixes, braking and starting", Reader::Gpx, 1, Track(1400, 1, lights),
        RidingSeconds(1400, lights), 20, 28.8, 0},
-      {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20,
-       Track(1200, 20, brisk), 1180, 3, 45, 0},
+      {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20, Track(1200, 20, brisk),
+       1180, 3, 45, 0},
       {"GPX, twelve 30-s red lights, the watch's fix jittering by 0.3 m", Reader::Gpx, 1,
        Track(3960, 1, jitterLights, {},
              [&](double t) {

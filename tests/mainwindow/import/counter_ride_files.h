@@ -253,7 +253,9 @@ inline QByteArray RecordTableFile(const std::vector<CounterSample>& samples) {
 // a speed sensor reads them. The header's interval is the first step's.
 inline QByteArray HrmFileFrom(const std::vector<CounterSample>& samples, bool sensorSpeeds, const QDateTime& start) {
   const int interval = samples.size() > 1 ? samples[1].seconds - samples[0].seconds : 1;
-  const int length = samples.empty() ? 0 : samples.back().seconds - samples.front().seconds;
+  // Its samples carry no clock: the recording lasts as many intervals as
+  // it has samples (a device's pause leaves no gap).
+  const int length = samples.empty() ? 0 : int(samples.size() - 1) * interval;
   QString text = QStringLiteral(
                      "[Params]\r\nVersion=106\r\nMonitor=12\r\nSMode=111000000\r\nDate=%3\r\n"
                      "StartTime=%4.0\r\nLength=%1.0\r\nInterval=%2\r\n\r\n[HRData]\r\n")

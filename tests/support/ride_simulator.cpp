@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -107,7 +109,8 @@ Rider Ride(Random& random, SimSport sport, std::vector<std::string>& events) {
   // Sprints of 10 to 30 s.
   std::vector<std::pair<double, double>> sprints;
   if (sport != SimSport::Swim)
-    for (int k = random.Whole(0, 3); k > 0; --k) sprints.push_back({random.Uniform(0, moving - 90), random.Uniform(10, 30)});
+    for (int k = random.Whole(0, 3); k > 0; --k)
+      sprints.push_back({random.Uniform(0, moving - 90), random.Uniform(10, 30)});
 
   Rider rider;
   double speed = 0, metres = 0, heading = random.Uniform(0, 2 * std::numbers::pi), curvature = 0;
@@ -176,7 +179,111 @@ class SmoothError {
   double a_, b_, scale_, u_ = 0, e_ = 0;
 };
 
+double HeadingOf(Random& random) { return random.Uniform(0, 2 * std::numbers::pi); }
+
+// Auto-pause: the samples at which the rider has stood 3 s or more are not
+// recorded.
+void PauseWhileStanding(SimulatedRide& ride, const Rider& rider) {
+  std::vector<SimSample> kept;
+  for (const SimSample& sample : ride.samples) {
+    bool stood = true;
+    for (double back = 0; back <= 3 + 1e-9 && stood; back += kStep) stood = rider.StandsAt(sample.seconds - back);
+    if (stood && sample.seconds >= 3) continue;
+    if (!kept.empty() && sample.seconds - kept.back().seconds > ride.device.interval + 1e-9) {
+      ++ride.truth.gaps;
+      ride.truth.gapSeconds += sample.seconds - kept.back().seconds - ride.device.interval;
+      ride.events.push_back(Format("auto-pause from %.0f s to %.0f s", kept.back().seconds, sample.seconds));
+    }
+    kept.push_back(sample);
+  }
+  ride.samples = kept;
+}
+
+// The faults of jumps, restarts, glitches, auto-pause and two days, drawn
+// from their own stream and laid over the samples.
+void AddDeviceFaults(SimulatedRide& ride, const Rider& rider, Random random) {
+  SimDevice& device = ride.device;
+  // Every other seed, the sports taking turns, so that a few seeds hold
+  // rides with and without faults of every sport.
+  const uint32_t seed = ride.seed;
+  if ((seed - 1) / 4 % 2 != seed % 2) {
+    const auto some = [&](double p) { return random.Chance(p) ? random.Whole(1, 2) : 0; };
+    device.jumps = some(0.3);
+    device.restarts = random.Chance(0.2) ? 1 : 0;
+    device.bootZeros = random.Chance(0.2);
+    device.spikes = some(0.15);
+    device.zeros = some(0.15);
+    device.nans = some(0.15);
+    device.negatives = some(0.15);
+    device.unreadable = some(0.15);
+    device.autoPause = random.Chance(0.2);
+    const double duration = ride.samples.back().seconds;
+    // Whole minutes, as some files write the start.
+    if (random.Chance(0.2)) device.startClock = 60 * std::floor((86400 - duration * random.Uniform(0.2, 0.8)) / 60);
+    if (!HasDeviceFaults(device)) device.jumps = 1;
+  }
+  if (device.autoPause) PauseWhileStanding(ride, rider);
+  std::vector<SimSample>& samples = ride.samples;
+  const auto count = static_cast<int>(samples.size());
+  if (count < 8) return;
+  const double cosine = std::cos(kStartLatitude * std::numbers::pi / 180);
+
+  for (int k = 0; k < device.jumps; ++k) {
+    const int from = random.Whole(1, count - 4), fixes = random.Whole(1, 3);
+    const double off = random.Uniform(20, 200), heading = HeadingOf(random);
+    for (int j = from; j < from + fixes; ++j) {
+      samples[size_t(j)].latitude += off * std::cos(heading) / kMetresPerDegree;
+      samples[size_t(j)].longitude += off * std::sin(heading) / (kMetresPerDegree * cosine);
+    }
+    ride.events.push_back(Format("%.0f fixes %.0f m off at %.0f s", fixes, off, samples[size_t(from)].seconds));
+  }
+  for (int k = 0; k < device.restarts; ++k) {
+    const int from = random.Whole(count / 10, count * 9 / 10);
+    const double counted = samples[size_t(from)].metres;
+    for (int j = from; j < count; ++j) samples[size_t(j)].metres -= counted;
+    ride.events.push_back(Format("counter restarted at %.0f s after %.0f m", samples[size_t(from)].seconds, counted));
+  }
+  if (device.bootZeros) {
+    for (int j = 0; j < 3; ++j) samples[size_t(j)].metres = samples[size_t(j)].kmh = 0;
+    ride.events.push_back("counter and speed 0 in the first three samples");
+  }
+  // Glitches anywhere but the first sample and the boot samples.
+  const int first = device.bootZeros ? 3 : 1;
+  const double unit = device.counterUnit;
+  const auto glitch = [&](int times, const char* what, const std::function<void(SimSample&)>& change) {
+    for (int k = 0; k < times; ++k) {
+      SimSample& s = samples[size_t(random.Whole(first, count - 1))];
+      change(s);
+      ride.events.push_back(Format(what, s.seconds));
+    }
+  };
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  glitch(device.spikes, "spike at %.0f s", [](SimSample& s) {
+    s.metres = 4e6;
+    s.kmh = 2000;
+    s.latitude += 5;
+  });
+  glitch(device.zeros, "0 at %.0f s", [](SimSample& s) { s.metres = s.kmh = s.latitude = s.longitude = 0; });
+  glitch(device.nans, "NaN at %.0f s", [&](SimSample& s) { s.metres = s.kmh = s.latitude = s.longitude = nan; });
+  glitch(device.negatives, "negative at %.0f s", [&](SimSample& s) {
+    s.metres = -std::max(s.metres, unit);
+    s.kmh = -std::max(s.kmh, 1.0);
+  });
+  glitch(device.unreadable, "unreadable line at %.0f s", [](SimSample& s) { s.unreadable = true; });
+
+  SimTruth& truth = ride.truth;
+  truth.days = device.startClock + samples.back().seconds >= 86400 ? 2 : 1;
+  if (device.startClock != SimDevice().startClock)
+    ride.events.push_back(Format("clock starting at %02.0f:%02.0f, %.0f day(s)", std::floor(device.startClock / 3600),
+                                 std::fmod(std::floor(device.startClock / 60), 60), truth.days));
+}
+
 }  // namespace
+
+bool HasDeviceFaults(const SimDevice& d) {
+  return d.jumps > 0 || d.restarts > 0 || d.bootZeros || d.spikes > 0 || d.zeros > 0 || d.nans > 0 || d.negatives > 0 ||
+         d.unreadable > 0 || d.autoPause || d.startClock != SimDevice().startClock;
+}
 
 const char* SimSportName(SimSport sport) {
   switch (sport) {
@@ -252,7 +359,8 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
     if (!free) continue;
     for (int u = 1; u <= held; ++u) lag[from + u] = std::max(lag[from + u], u);
     for (std::size_t u = 1; u <= lagging; ++u) lag[from + held + u] = std::max(lag[from + held + u], held);
-    ride.events.push_back(Format("fix held at %.0f s for %.0f s, made up %.0f samples later", double(from), held, madeUp));
+    ride.events.push_back(
+        Format("fix held at %.0f s for %.0f s, made up %.0f samples later", double(from), held, madeUp));
   }
   for (int k = 0; k < device.freezes; ++k) {
     const int frozen = random.Whole(10, 60);
@@ -293,6 +401,7 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
           std::max(truth.maxKmh, (rider.At(rider.metres, t) - rider.At(rider.metres, before)) * 3.6 / interval);
     }
   }
+  AddDeviceFaults(ride, rider, Random(seed * 16 + static_cast<uint32_t>(sport) + 0x5A17F00Du));
   truth.duration = ride.samples.back().seconds;
   truth.metres = rider.At(rider.metres, truth.duration);
   const auto last = static_cast<std::size_t>(std::lround(truth.duration / kStep));
@@ -322,10 +431,10 @@ std::string DescribeRide(const SimulatedRide& ride) {
   std::snprintf(text, sizeof text,
                 "seed %u, %s at %.0f-s samples: GPS sigma %.1f m tau %.0f s, standing jitter %.2f m, %.0f holds an "
                 "hour, counter unit %.0f m; truth: %.0f s of which %.1f s riding, %d stops (%.1f s standing), "
-                "%.1f m ridden, %.1f m between the true fixes, max %.2f km/h\n",
+                "%.1f m ridden, %.1f m between the true fixes, max %.2f km/h, %d auto-pause gaps of %.0f s\n",
                 ride.seed, SimSportName(ride.sport), d.interval, d.gpsSigma, d.gpsTau, d.standingJitter, d.holdsPerHour,
                 d.counterUnit, t.duration, t.ridingSeconds, t.stops, t.standingSeconds, t.metres, t.chordMetres,
-                t.maxKmh);
+                t.maxKmh, t.gaps, t.gapSeconds);
   std::string description = text;
   for (const std::string& event : ride.events) description += "  " + event + "\n";
   return description;

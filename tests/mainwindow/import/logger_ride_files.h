@@ -19,16 +19,10 @@
 
 namespace logger_files {
 
-inline std::vector<CounterSample> CounterSamplesOf(const std::vector<SimSample>& samples) {
-  std::vector<CounterSample> counter;
-  counter.reserve(samples.size());
-  for (const SimSample& s : samples)
-    counter.push_back({static_cast<int>(std::lround(s.seconds)), s.metres / 1000, s.kmh});
-  return counter;
-}
-
-inline QByteArray TrpRideFile(const std::vector<SimSample>& samples) {
-  return counter_files::TrpFile(CounterSamplesOf(samples));
+// The TRP file of a ride, as written from the simulated device: its start,
+// and its glitched lines.
+inline QByteArray TrpRideFile(const std::vector<SimSample>& samples, const QDateTime& start) {
+  return counter_files::TrpFileFrom(counter_files::SamplesOf(samples), start);
 }
 
 enum class CicloModel { Hac4, Hac4Pro };

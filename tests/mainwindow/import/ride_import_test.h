@@ -20,6 +20,14 @@
 
 #include <memory>
 
+// What one import gave: whether the file was taken, the messages it
+// showed ('|'-joined), and the figures where it was taken without any.
+struct ImportedRide {
+  bool imported = false;
+  QString messages;
+  RideFigures figures;
+};
+
 class RideImportTest : public TourStoreImportTest {
  protected:
   void SetUp() override {
@@ -60,6 +68,15 @@ class RideImportTest : public TourStoreImportTest {
     EXPECT_GT(ImportLastSample, 1);
     form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
     return ShowAndStore();
+  }
+  // The same where the import may refuse the file or show a message.
+  ImportedRide TryImportShowAndStore(const QString& name, const QByteArray& bytes) {
+    MakeFree();
+    ImportedRide ride;
+    ride.imported = ImportFile(Write(name, bytes));
+    ride.messages = Messages().join(QLatin1Char('|'));
+    if (ride.imported && ride.messages.isEmpty()) ride.figures = ShowAndStore();
+    return ride;
   }
   // The loaded recording's figures, its "Standzeiten" sheet and the tour
   // "Übernehmen" stores.

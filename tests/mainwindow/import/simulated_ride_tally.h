@@ -12,9 +12,14 @@
 
 #include "model/recording.h"
 #include "ride_figures_check.h"
+#include "ride_import_test.h"
 #include "support/ride_simulator.h"
 
 #include <gtest/gtest.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
 
 #include <algorithm>
 #include <cmath>
@@ -37,11 +42,19 @@ inline bool OpenCheck(const char* name) {
   return text && std::strstr(text, name) != nullptr;
 }
 
+inline std::string Seeds(const std::vector<uint32_t>& seeds) {
+  std::string text;
+  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
+  if (seeds.size() > 40) text += " ...";
+  return text;
+}
+
 // How far a figure lies from the truth, in bounds.
 struct Miss {
   double riding = 0;
   double distance = 0;
   double maximum = 0;
+  bool clock = false;  // the date, the start or the duration off
 };
 
 struct Tally {
@@ -51,9 +64,11 @@ struct Tally {
   int maximum = 0;
   int ridingBeyondTwice = 0, distanceBeyondTwice = 0;
   double worstRiding = 0, worstDistance = 0, worstMaximum = 0;
-  std::vector<uint32_t> ridingFailed, distanceFailed, maximumFailed;
+  std::vector<uint32_t> ridingFailed, distanceFailed, maximumFailed, clockFailed;
+  std::vector<uint32_t> refused;  // the import refused the file or showed a message
   void Add(uint32_t seed, const Miss& miss) {
     ++seeds;
+    if (miss.clock) clockFailed.push_back(seed);
     worstRiding = std::max(worstRiding, miss.riding);
     worstDistance = std::max(worstDistance, miss.distance);
     worstMaximum = std::max(worstMaximum, miss.maximum);
@@ -74,14 +89,33 @@ struct Tally {
   }
   // Failures allowed in 99 % of the seeds.
   int Allowed() const { return seeds / 100; }
+  void Print(const std::string& name, int interval) const {
+    std::printf(
+        "%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
+        "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f), clock %d off, %d refused\n",
+        name.c_str(), interval, seeds + int(refused.size()), riding, ridingBeyondTwice, worstRiding, distance,
+        distanceBeyondTwice, worstDistance, maximum, worstMaximum, int(clockFailed.size()), int(refused.size()));
+    if (!refused.empty()) std::printf("  refused at seeds %s\n", Seeds(refused).c_str());
+    if (!ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(ridingFailed).c_str());
+    if (!distanceFailed.empty()) std::printf("  distance off at seeds %s\n", Seeds(distanceFailed).c_str());
+    if (!maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(maximumFailed).c_str());
+    if (!clockFailed.empty()) std::printf("  date or duration off at seeds %s\n", Seeds(clockFailed).c_str());
+    std::fflush(stdout);
+  }
+  // The checks of the rule sets named open, as gtest expectations; the
+  // clock is held only on rides with device faults.
+  void Hold(bool holdRiding, bool holdMaxima, bool holdClock) const {
+    EXPECT_LE(distance, Allowed()) << "seeds " << Seeds(distanceFailed);
+    EXPECT_EQ(distanceBeyondTwice, 0) << "seeds " << Seeds(distanceFailed);
+    if (holdRiding) {
+      EXPECT_LE(riding, Allowed()) << "seeds " << Seeds(ridingFailed);
+      EXPECT_EQ(ridingBeyondTwice, 0) << "seeds " << Seeds(ridingFailed);
+    }
+    if (holdMaxima) EXPECT_LE(maximum, Allowed()) << "seeds " << Seeds(maximumFailed);
+    if (holdClock) EXPECT_TRUE(clockFailed.empty()) << "seeds " << Seeds(clockFailed);
+    EXPECT_TRUE(refused.empty()) << "refused at seeds " << Seeds(refused);
+  }
 };
-
-inline std::string Seeds(const std::vector<uint32_t>& seeds) {
-  std::string text;
-  for (std::size_t k = 0; k < seeds.size() && k < 40; ++k) text += (k ? " " : "") + std::to_string(seeds[k]);
-  if (seeds.size() > 40) text += " ...";
-  return text;
-}
 
 // The loaded recording's distance never falls, and (HoldMaxima) no step
 // between two samples is faster than the maximum shown (by 1 % and 10 m
@@ -129,63 +163,106 @@ inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const Ride
   return miss;
 }
 
-// Seeds rides (TRAILVEX_SIM_SEEDS, else DefaultSeeds) of each sport at
-// Interval, each through Import (written as the reader's device writes it,
-// imported, shown and stored): the figures agree with each other, the
-// distance never falls and keeps to its bound, always; the riding time and
-// the maximum where TRAILVEX_SIM_OPEN names them. Off the truth: the first
-// few rides in full, the others by their seeds. SampledEvery: the seconds
-// the device's samples lie apart on average where that is not Interval.
-inline void HoldRidesToTheTruth(const char* reader, int interval, int defaultSeeds, bool positions,
-                                const std::function<double(const SimulatedRide&)>& unitMetres,
-                                const std::function<RideFigures(const SimulatedRide&)>& import,
-                                double sampledEvery = 0) {
-  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", defaultSeeds);
+// The device's clock at the ride's first sample.
+inline QDateTime StartOf(const SimulatedRide& ride) {
+  const SimTruth& t = ride.truth;
+  return QDateTime(QDate(t.year, t.month, t.day), QTime(0, 0), Qt::UTC)
+      .addSecs(static_cast<qint64>(std::lround(ride.device.startClock)));
+}
+
+// A reader's row of simulated rides.
+struct SimRow {
+  std::string reader;
+  int interval = 1;
+  int defaultSeeds = 2;  // without TRAILVEX_SIM_SEEDS
+  bool positions = false;  // the distance comes from the fixes
+  // The seconds the device's samples lie apart on average where that is
+  // not Interval.
+  double sampledEvery = 0;
+  // The file carries no clocks (the HRM's samples): its duration leaves out
+  // the auto-pause gaps.
+  bool clockless = false;
+  // The file cannot carry the device's jumps, restarts and glitches: rides
+  // with them are left out.
+  bool faultsWritten = true;
+};
+
+// Seeds rides (TRAILVEX_SIM_SEEDS, else the row's) of each sport, each
+// through Import (written as the reader's device writes it, imported, shown
+// and stored). Rides without and with the device's jumps, restarts,
+// glitches, auto-pause gaps or midnight are counted apart. Always: the
+// figures agree with each other and the distance never falls, and on
+// clean rides it keeps to its bound; the riding time, the maximum and the
+// faulty rides (their date, start and duration too, and no refusal) where
+// TRAILVEX_SIM_OPEN names them ("riding", "maxima", "faults"). Off the
+// truth: the first few rides in full, the others by their seeds.
+inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(const SimulatedRide&)>& unitMetres,
+                                const std::function<ImportedRide(const SimulatedRide&)>& import) {
+  const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", row.defaultSeeds);
   const bool holdMaxima = OpenCheck("maxima");
   const bool holdRiding = OpenCheck("riding");
-  Tally tally;
+  const bool holdFaults = OpenCheck("faults");
+  const int interval = row.interval;
+  Tally clean, faulty;
+  int printed = 0;
   for (int k = 0; k < seeds; ++k) {
     const auto seed = static_cast<uint32_t>(1 + k);
     const SimSport sport = static_cast<SimSport>(seed % 4);
-    const SimulatedRide ride = SimulateRide(seed, sport, sampledEvery > 0 ? sampledEvery : interval);
-    const std::string description = std::string(reader) + ", " + DescribeRide(ride);
+    const SimulatedRide ride = SimulateRide(seed, sport, row.sampledEvery > 0 ? row.sampledEvery : interval);
+    const bool faults = HasDeviceFaults(ride.device);
+    if (faults && !row.faultsWritten) continue;
+    const std::string description = row.reader + ", " + DescribeRide(ride);
     SCOPED_TRACE(description);
-    const RideFigures figures = import(ride);
-    // Always: the figures agree with each other, the distance never
-    // falls and no step is faster than the maximum.
+    const ImportedRide imported = import(ride);
+    // A reader that refuses a faulty file whole, or shows a message on it,
+    // waits with the faults.
+    if (faults && (!imported.imported || !imported.messages.isEmpty())) {
+      faulty.refused.push_back(seed);
+      if (printed++ < 5)
+        std::printf("%s, %d-s samples, seed %u: refused (%s)\n%s", row.reader.c_str(), interval, seed,
+                    imported.messages.toLocal8Bit().constData(), description.c_str());
+      continue;
+    }
+    EXPECT_TRUE(imported.imported);
+    EXPECT_TRUE(imported.messages.isEmpty()) << imported.messages.toStdString();
+    if (!imported.imported) continue;
+    const RideFigures& figures = imported.figures;
+    // Always, whatever the device's faults: the figures agree with each
+    // other and the distance never falls; no step is faster than the
+    // maximum where the maxima are held.
     ExpectRideFiguresAgree(figures);
-    ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima);
+    ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima && (!faults || holdFaults));
 
     const SimTruth& truth = ride.truth;
-    const RideBounds bounds = BoundsOf(truth, interval, positions, unitMetres(ride));
-    const Miss miss = MissOf(figures, truth, bounds);
-    const std::size_t printed =
-        tally.ridingFailed.size() + tally.distanceFailed.size() + (holdMaxima ? tally.maximumFailed.size() : 0);
+    const RideBounds bounds = BoundsOf(truth, interval, row.positions, unitMetres(ride));
+    Miss miss = MissOf(figures, truth, bounds);
+    // The day and clock of the first sample, and the duration to the last.
+    const QDateTime start = StartOf(ride);
+    const double duration = truth.duration - (row.clockless ? truth.gapSeconds : 0);
+    const QString date = start.date().toString(QStringLiteral("dd.MM.yyyy"));
+    miss.clock = RecordingInfo->Date != date || figures.Stored.Date != date ||
+                 RecordingInfo->StartTime != start.time().toString(QStringLiteral("hh:mm:ss")) ||
+                 std::abs(SecondsOf(figures.Duration) - duration) > interval;
+    Tally& tally = faults ? faulty : clean;
     tally.Add(seed, miss);
-    if (printed < 5 && (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1)))
+    if (printed < 5 &&
+        (miss.riding > 1 || miss.distance > 1 || (holdMaxima && miss.maximum > 1) || (faults && miss.clock))) {
+      ++printed;
       std::printf(
           "%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
-          "for %.2f, stops shown %s\n%s",
-          reader, interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds, bounds.riding,
-          figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
-          figures.StopsSheet.value(4).value(1).toLatin1().constData(), description.c_str());
+          "for %.2f, stops shown %s, %s %s of %s for %s %s of %.0f s\n%s",
+          row.reader.c_str(), interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
+          bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
+          figures.StopsSheet.value(4).value(1).toLatin1().constData(), RecordingInfo->Date.toLatin1().constData(),
+          RecordingInfo->StartTime.toLatin1().constData(), figures.Duration.toLatin1().constData(),
+          date.toLatin1().constData(), start.time().toString().toLatin1().constData(), duration, description.c_str());
+    }
   }
-  std::printf(
-      "%-30s %2d s: %5d seeds, riding %4d off (%d beyond twice, worst %.2f bounds), distance %4d off "
-      "(%d beyond twice, worst %.2f), maximum %4d off (worst %.2f)\n",
-      reader, interval, tally.seeds, tally.riding, tally.ridingBeyondTwice, tally.worstRiding, tally.distance,
-      tally.distanceBeyondTwice, tally.worstDistance, tally.maximum, tally.worstMaximum);
-  if (!tally.ridingFailed.empty()) std::printf("  riding off at seeds %s\n", Seeds(tally.ridingFailed).c_str());
-  if (!tally.distanceFailed.empty()) std::printf("  distance off at seeds %s\n", Seeds(tally.distanceFailed).c_str());
-  if (!tally.maximumFailed.empty()) std::printf("  maxima off at seeds %s\n", Seeds(tally.maximumFailed).c_str());
-  SCOPED_TRACE(std::string(reader) + ", " + std::to_string(interval) + "-s samples");
-  EXPECT_LE(tally.distance, tally.Allowed()) << "seeds " << Seeds(tally.distanceFailed);
-  EXPECT_EQ(tally.distanceBeyondTwice, 0) << "seeds " << Seeds(tally.distanceFailed);
-  if (holdRiding) {
-    EXPECT_LE(tally.riding, tally.Allowed()) << "seeds " << Seeds(tally.ridingFailed);
-    EXPECT_EQ(tally.ridingBeyondTwice, 0) << "seeds " << Seeds(tally.ridingFailed);
-  }
-  if (holdMaxima) EXPECT_LE(tally.maximum, tally.Allowed()) << "seeds " << Seeds(tally.maximumFailed);
+  clean.Print(row.reader, interval);
+  if (faulty.seeds + faulty.refused.size() > 0) faulty.Print(row.reader + " with faults", interval);
+  SCOPED_TRACE(row.reader + ", " + std::to_string(interval) + "-s samples");
+  clean.Hold(holdRiding, holdMaxima, false);
+  if (holdFaults) faulty.Hold(holdRiding, holdMaxima, true);
 }
 
 }  // namespace simulated_rides

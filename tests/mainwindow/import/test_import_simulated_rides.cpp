@@ -10,8 +10,12 @@
 // steps between the true fixes; the maximum within 15 % of the fastest
 // interval ridden. Checks that wait for the rules to reach them are
 // counted and printed but held only when TRAILVEX_SIM_OPEN names them:
-// "riding" (slow rides with many held fixes, counters at 1 to 10 s) and
-// "maxima" (also: no step between two samples faster than the maximum).
+// "riding" (slow rides with many held fixes, counters at 1 to 10 s),
+// "maxima" (also: no step between two samples faster than the maximum) and
+// "faults": rides whose device jumps, restarts, glitches, pauses or runs
+// across midnight are counted apart, and held (their distance, the riding
+// time and maxima where those are named, their date, start and duration)
+// only then.
 //
 // TRAILVEX_SIM_SEEDS: seeds for each reader and sampling (a few by default,
 // thousands for a long run); TRAILVEX_SIM_ROWS: only the readers whose name
@@ -30,6 +34,7 @@
 #include "support/ride_simulator.h"
 #include "support/rider_speeds.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -113,47 +118,47 @@ double SampledEvery(Reader reader, int interval) {
 }
 
 std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& ride) {
-  std::vector<CounterSample> counter;
-  for (const SimSample& s : ride.samples)
-    counter.push_back({static_cast<int>(std::lround(s.seconds)), s.metres / 1000, s.kmh});
+  const std::vector<CounterSample> counter = counter_files::SamplesOf(ride.samples);
+  const QDateTime start = StartOf(ride);
   const double interval = ride.device.interval;
   switch (reader) {
     case Reader::Gpx:
-      return {QStringLiteral("ride.gpx"), gps_files::GpxFile(ride.samples, interval, 7)};
+      return {QStringLiteral("ride.gpx"), gps_files::GpxFile(ride.samples, interval, 7, start)};
     case Reader::TcxWithSpeeds:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, true, start)};
     case Reader::TcxWithoutSpeeds:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, false)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, false, true, start)};
     case Reader::TcxWithoutPositions:
-      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false)};
+      return {QStringLiteral("ride.tcx"), gps_files::TcxFile(ride.samples, interval, true, false, start)};
     case Reader::Hrm:
-      return {QStringLiteral("ride.hrm"), counter_files::HrmFile(counter, true)};
+      return {QStringLiteral("ride.hrm"), counter_files::HrmFileFrom(counter, true, start)};
     case Reader::Tur:
-      return {QStringLiteral("tour.tur"), counter_files::TurFile(counter)};
+      return {QStringLiteral("tour.tur"), counter_files::TurFileFrom(counter, start)};
     case Reader::Cm:
-      return {QStringLiteral("tour.txt"), counter_files::CmFile(counter)};
+      return {QStringLiteral("tour.txt"), counter_files::CmFileFrom(counter, start)};
     case Reader::SuuntoSdf:
-      return {QStringLiteral("log.sdf"), counter_files::SdfFile(counter)};
+      return {QStringLiteral("log.sdf"), counter_files::SdfFileFrom(counter, start)};
     case Reader::Hst:
       return {QStringLiteral("laeufe.hst"), more_files::HstFile(more_files::HstRun(ride.samples))};
     case Reader::Pcx5:
-      return {QStringLiteral("ride.trk"), gps_files::Pcx5File(ride.samples)};
+      return {QStringLiteral("ride.trk"), gps_files::Pcx5File(ride.samples, start)};
     case Reader::FugawiWithPositions:
       return {QStringLiteral("ride.fug"), more_files::FugawiGpsFile(ride.samples)};
     case Reader::FugawiWithoutPositions:
-      return {QStringLiteral("fugawi.txt"), counter_files::FugawiFile(counter)};
+      return {QStringLiteral("fugawi.txt"), counter_files::FugawiFileFrom(counter, start)};
     case Reader::SuuntoSte:
-      return {QStringLiteral("log.ste"), more_files::SteArchive(counter_files::SteFile(counter))};
+      return {QStringLiteral("log.ste"), more_files::SteArchive(counter_files::SteFileFrom(counter, start))};
     case Reader::SigmaSlf:
       // Sampled Interval - 0.5 s apart, logged at the rate half a second more.
       return {QStringLiteral("log.slf"),
               more_files::SigmaSlfFile(ride.samples, static_cast<int>(std::lround(interval + 0.5)))};
     case Reader::ColumnText:
-      return {QStringLiteral("export.txt"), counter_files::ColumnTextFile(counter)};
+      return {QStringLiteral("export.txt"), counter_files::ColumnTextFileFrom(counter, start)};
     case Reader::RecordTable:
-      return {QStringLiteral("tabelle.txt"), counter_files::RecordTableFile(counter)};
+      return {QStringLiteral("tabelle.txt"), counter_files::RecordTableFileFrom(counter, start)};
     case Reader::IBike:
-      return {QStringLiteral("ibike.csv"), counter_files::IBikeFile(counter, static_cast<int>(std::lround(interval)))};
+      return {QStringLiteral("ibike.csv"),
+              counter_files::IBikeFileFrom(counter, static_cast<int>(std::lround(interval)), start)};
   }
   return {};
 }
@@ -167,16 +172,19 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
   for (const ReaderKind& kind : kReaders) {
     if (only && !std::strstr(kind.name, only)) continue;
     for (const int interval : kIntervals) {
-      const double every = SampledEvery(kind.reader, interval);
-      if (every == 0) continue;
+      SimRow row;
+      row.reader = kind.name;
+      row.interval = interval;
+      row.positions = kind.positions;
+      row.sampledEvery = SampledEvery(kind.reader, interval);
+      if (row.sampledEvery == 0) continue;
+      row.clockless = kind.reader == Reader::Hrm;
       HoldRidesToTheTruth(
-          kind.name, interval, 2, kind.positions,
-          [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
+          row, [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
           [this, &kind](const SimulatedRide& ride) {
             const auto [name, bytes] = WrittenFile(kind.reader, ride);
-            return ImportShowAndStore(name, bytes);
-          },
-          every);
+            return TryImportShowAndStore(name, bytes);
+          });
     }
   }
 }
@@ -213,8 +221,8 @@ Laps LapsOf(const QByteArray& file) {
 // most their fastest; and their figures agree with each other.
 TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
   SKIP_WITHOUT_CORPUS();
-  const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx", "tcx/Forerunner405-Running_CadenceSensor.tcx",
-                         "tcx/course.tcx", "tcx/gtrnctr-readcp.tcx"};
+  const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx",
+                         "tcx/Forerunner405-Running_CadenceSensor.tcx", "tcx/course.tcx", "tcx/gtrnctr-readcp.tcx"};
   for (const char* path : files) {
     SCOPED_TRACE(path);
     QFile source(TestCorpusDir() + QLatin1Char('/') + QLatin1String(path));
@@ -238,11 +246,12 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
 // A rider going north from 48.1 N 11.5 E every Interval seconds for Seconds:
 // Shown gives the seconds whose fix a point shows (a held fix an earlier
 // one), Wander how far a standing fix lies off (metres north and east).
-std::vector<SimSample> Track(
-    double seconds, double interval, const RiderSpeed& speed, const std::function<double(double)>& shown = {},
-    const std::function<std::pair<double, double>(double)>& wander = {}) {
+std::vector<SimSample> Track(double seconds, double interval, const RiderSpeed& speed,
+                             const std::function<double(double)>& shown = {},
+                             const std::function<std::pair<double, double>(double)>& wander = {}) {
   std::vector<double> metres{0};
-  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1) metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
+  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1)
+    metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
   const auto at = [&](double t) { return metres[static_cast<std::size_t>(std::lround(std::max(0.0, t) * 10))]; };
   std::vector<SimSample> track;
   for (double t = 0; t <= seconds + 1e-9; t += interval) {
@@ -295,8 +304,8 @@ TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
        3600, 1, 9, 9000},
       {"GPX, twenty 9-s red lights at 1-s fixes, braking and starting", Reader::Gpx, 1, Track(1400, 1, lights),
        RidingSeconds(1400, lights), 20, 28.8, 0},
-      {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20,
-       Track(1200, 20, brisk), 1180, 3, 45, 0},
+      {"CM, 20 km/h at 20-s samples, a 20-s stop, a brisk start into a descent", Reader::Cm, 20, Track(1200, 20, brisk),
+       1180, 3, 45, 0},
       {"GPX, twelve 30-s red lights, the watch's fix jittering by 0.3 m", Reader::Gpx, 1,
        Track(3960, 1, jitterLights, {},
              [&](double t) {

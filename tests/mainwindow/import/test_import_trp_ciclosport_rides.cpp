@@ -48,19 +48,15 @@ constexpr double kUnitMetres = 10;  // both count whole 10 m
 
 class TrpCiclosportRidesTest : public RideImportTest {
  protected:
-  RideFigures Import(Logger logger, const SimulatedRide& ride) {
+  ImportedRide Import(Logger logger, const SimulatedRide& ride) {
     const auto interval = static_cast<int>(ride.device.interval);
-    switch (logger) {
-      case Logger::Trp:
-        return ImportShowAndStore(QStringLiteral("tour.trp"), logger_files::TrpRideFile(ride.samples));
-      case Logger::Hac4:
-        return ImportCicloImageShowAndStore(
-            logger_files::CiclosportRideImage(ride.samples, interval, logger_files::CicloModel::Hac4));
-      case Logger::Hac4Pro:
-        return ImportCicloImageShowAndStore(
-            logger_files::CiclosportRideImage(ride.samples, interval, logger_files::CicloModel::Hac4Pro));
-    }
-    return {};
+    if (logger == Logger::Trp)
+      return TryImportShowAndStore(QStringLiteral("tour.trp"), logger_files::TrpRideFile(ride.samples, StartOf(ride)));
+    const auto model = logger == Logger::Hac4 ? logger_files::CicloModel::Hac4 : logger_files::CicloModel::Hac4Pro;
+    ImportedRide imported;
+    imported.figures = ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(ride.samples, interval, model));
+    imported.imported = true;
+    return imported;
   }
 };
 
@@ -68,10 +64,18 @@ TEST_F(TrpCiclosportRidesTest, TheFiguresHoldToTheRidesTruth) {
   const char* only = std::getenv("TRAILVEX_SIM_ROWS");
   for (const LoggerKind& kind : kLoggers) {
     if (only && !std::strstr(kind.name, only)) continue;
-    for (const int interval : kind.intervals)
+    for (const int interval : kind.intervals) {
+      SimRow row;
+      row.reader = kind.name;
+      row.interval = interval;
+      row.defaultSeeds = 20;
+      // A memory image holds each interval's units of a counter that never
+      // restarts nor glitches.
+      row.faultsWritten = kind.logger == Logger::Trp;
       HoldRidesToTheTruth(
-          kind.name, interval, 20, false, [](const SimulatedRide&) { return kUnitMetres; },
+          row, [](const SimulatedRide&) { return kUnitMetres; },
           [this, &kind](const SimulatedRide& ride) { return Import(kind.logger, ride); });
+    }
   }
 }
 

@@ -506,7 +506,10 @@ void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
     values.Altitude = ParseInt(fields[altitudeColumn], number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
   }
   values.Speed = 0;
-  if (speedColumn > 0) values.Speed = ParseInt(fields[speedColumn], number) ? units_.Speed(number) : previous_.Speed;
+  // A speed below 0 is no speed a sensor measures: like one that does not
+  // read, the previous sample's holds, so the distance never falls.
+  if (speedColumn > 0)
+    values.Speed = ParseInt(fields[speedColumn], number) && number >= 0 ? units_.Speed(number) : previous_.Speed;
   previous_ = values;
 }
 
@@ -527,7 +530,7 @@ void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
   if (ParseInt(heartRate, number)) {
     previous_.HeartRate = number;
     if (ParseInt(speed, number)) {
-      previous_.Speed = units_.Speed(number);
+      if (number >= 0) previous_.Speed = units_.Speed(number);
       previous_.Altitude = ParseInt(altitude, number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
     }
   }

@@ -305,6 +305,7 @@ TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
       {102, "120\t250\t35", 120, 25.0, 350},                                     // altitudes in tens of metres
       {105, "120\t250\t35", 120, 25.0, 35},  {102, "120\t250", 120, 25.0, 100},  // one TAB: altitude "10"
       {105, "120\t250", 120, 25.0, 10},      {105, "\t150\t35", 150, 0.0, 35},   // empty heart rate: the next value
+      {105, "120\t-250\t35", 120, 0.0, 35},  // a speed below 0 is none: the one before (none) holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " v" + std::to_string(c.version));
@@ -334,6 +335,8 @@ TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
   } cases[] = {
       {"intact", "150\t300\t90\t420", 150, 30.0, 90, 420},
       {"speed no number", "150\tabc\t90\t420", 150, 25.0, 90, 420},
+      // A sensor's glitch below 0 would take distance back.
+      {"negative speed", "150\t-300\t90\t420", 150, 25.0, 90, 420},
       {"empty cadence", "150\t300\t\t420", 150, 30.0, 85, 420},
       // A height that does not read is none (kNone): it lies between the
       // rows around it, or is the one before in the last row.

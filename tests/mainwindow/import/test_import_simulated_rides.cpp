@@ -119,7 +119,7 @@ double SampledEvery(Reader reader, int interval) {
 
 std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& ride) {
   const std::vector<CounterSample> counter = counter_files::SamplesOf(ride.samples);
-  const QDateTime start = StartOf(ride);
+  const QDateTime start = simulated_rides::StartOf(ride);
   const double interval = ride.device.interval;
   switch (reader) {
     case Reader::Gpx:

@@ -104,7 +104,7 @@ TEST_F(TrpCiclosportRidesTest, ALongTrpRideStandsItsStopsOnly) {
     ride.truth.ridingSeconds = RidingSeconds(seconds, speed);
     ride.truth.stops = 29;
     ride.truth.metres = metres;
-    const RideFigures figures = Import(Logger::Trp, ride);
+    const RideFigures figures = Import(Logger::Trp, ride).figures;
     const RideBounds bounds = BoundsOf(ride.truth, 1, false, kUnitMetres);
     std::printf("TRP, 54,000 rows at %.0f km/h, 29 stops of a minute: riding %s for %s (bound %.0f s), %.3f km\n", kmh,
                 figures.MovingTime.toLatin1().constData(),

@@ -92,6 +92,21 @@ int Unsigned24(const std::array<uint8_t, 20>& r, int at) {
   return r[size_t(at)] | (r[size_t(at + 1)] << 8) | (r[size_t(at + 2)] << 16);
 }
 
+// A record whose elapsed clock lies beyond both its neighbours' while they
+// go on in order (a record of 0xFF bytes, a flipped bit) was not taken then:
+// it lies halfway between them. Left so, the tour would run for days and
+// then fall back, and its riding time and averages with it.
+void MendClockSpikes(std::vector<std::array<uint8_t, 20>>& records) {
+  for (std::size_t i = 1; i + 1 < records.size(); ++i) {
+    const int before = Unsigned24(records[i - 1], 0);
+    const int after = Unsigned24(records[i + 1], 0);
+    const int clock = Unsigned24(records[i], 0);
+    if (clock <= after || after < before) continue;
+    const int mended = before + (after - before) / 2;
+    for (int b = 0; b < 3; ++b) records[i][std::size_t(b)] = uint8_t((mended >> (8 * b)) & 0xFF);
+  }
+}
+
 QString TimeOfDayLabel(int seconds) {
   quint16 h = 0, m = 0, s = 0;
   DaySecondsToHms(seconds, h, m, s);
@@ -199,6 +214,7 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
     }
     if (i < kept) records.push_back(record);
   }
+  MendClockSpikes(records);
   const auto counterAhead = [&records](int i, int ahead) -> std::optional<double> {
     if (i + ahead >= int(records.size())) return std::nullopt;
     return Unsigned24(records[size_t(i + ahead)], 4) * 0.01;

@@ -211,6 +211,22 @@ TEST_F(TurReaderTest, ATourPassesMidnight) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:01:30"));
 }
 
+// A record of 0xFF bytes among steady ones (a logger's glitch): its clock
+// lies halfway between its neighbours', so the tour neither runs for days
+// nor falls back, and its figures are the steady ride's.
+TEST_F(TurReaderTest, ARecordOfFlippedBytesKeepsTheToursClock) {
+  TurContent s;
+  s.Records = Steady(30, 20);
+  s.Records[12] = Rec{0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+  ASSERT_TRUE(Read(s));
+  EXPECT_EQ(ImportBuffer->TimeText[12], QStringLiteral("10:04:00"));
+  EXPECT_EQ(ImportBuffer->TimeText[13], QStringLiteral("10:04:20"));
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:09:40"));
+  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:09:40"));
+  EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, 18.0, 0.2);
+  EXPECT_LE(RecordingInfo->AvgMovingSpeed, RecordingInfo->MaxSpeed + 0.01);
+}
+
 TEST_F(TurReaderTest, ATourWithoutMovementIsShownOverTime) {
   TurContent s;
   s.Records = {At(0, 0), At(20, 0), At(40, 0)};

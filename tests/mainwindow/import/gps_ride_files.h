@@ -27,21 +27,25 @@ inline QString Stamp(double seconds, double interval) {
 }
 inline QString Degrees(double value, int decimals) { return QString::number(value, 'f', decimals); }
 
+// Type: the track's sport as watches name it ("running"), none where empty.
 template <class Point>
-QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals) {
+QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals, const QString& type = {}) {
   QString track;
   for (const Point& p : points)
     track += QStringLiteral("<trkpt lat=\"%1\" lon=\"%2\">\n<ele>420</ele>\n<time>%3</time>\n</trkpt>\n")
                  .arg(Degrees(p.latitude, decimals), Degrees(p.longitude, decimals), Stamp(p.seconds, interval));
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-         "<trk>\n<name>Stadtrunde</name>\n<trkseg>\n" +
+         "<trk>\n<name>Stadtrunde</name>\n" +
+         (type.isEmpty() ? QByteArray() : "<type>" + type.toUtf8() + "</type>\n") + "<trkseg>\n" +
          track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
 }
 
-// Positions only where the points have them (and the file has any).
+// Positions only where the points have them (and the file has any). Sport:
+// the activity's; LapMaxKmh: the lap's MaximumSpeed, none where 0.
 template <class Point>
-QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true) {
+QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true,
+                   const QString& sport = QStringLiteral("Biking"), double lapMaxKmh = 0) {
   QString track;
   for (const Point& p : points) {
     track += QStringLiteral("<Trackpoint>\n<Time>%1</Time>\n").arg(Stamp(p.seconds, interval));
@@ -57,12 +61,16 @@ QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speed
                    .arg(p.kmh / 3.6, 0, 'f', 3);
     track += QStringLiteral("</Trackpoint>\n");
   }
+  const QString fastest =
+      lapMaxKmh > 0 ? QStringLiteral("<MaximumSpeed>%1</MaximumSpeed>\n").arg(lapMaxKmh / 3.6, 0, 'f', 5) : QString();
   const QString activity = QStringLiteral(
-                               "<Activity Sport=\"Biking\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
-                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n<Track>\n")
+                               "<Activity Sport=\"%3\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
+                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n")
                                .arg(Stamp(0, interval))
-                               .arg(points.back().seconds) +
-                           track + QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
+                               .arg(points.back().seconds)
+                               .arg(sport) +
+                           fastest + QStringLiteral("<Track>\n") + track +
+                           QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
          "xmlns:ns3=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\">\n<Activities>\n" +

@@ -6,6 +6,7 @@
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/options.h"
+#include "model/ride_maximum.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 
@@ -661,7 +662,8 @@ void HrmReader::UpdateTemperatureStep(int sampleIndex) {
 
 void HrmReader::Finish() {
   RecordingInfo->Distance = distance_;
-  RecordingInfo->MaxSpeed = maxSpeed_;
+  // The sensor's speeds held over a span: a spike of one sample is none.
+  RecordingInfo->MaxSpeed = std::min(maxSpeed_, HeldImportMaximumKmh(samples_, RideSport::Ride));
   RecordingInfo->PeakHeartRate = peakHeartRate_;
   RecordingInfo->AvgHeartRate =
       static_cast<int32_t>(std::min<int64_t>(heartRateSum_, std::numeric_limits<int32_t>::max()));

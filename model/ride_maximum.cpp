@@ -66,12 +66,16 @@ double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double
   const std::size_t n = std::min(clock.size(), km.size());
   double best = 0;
   std::size_t i = 0;
+  const auto held = [&](std::size_t from, std::size_t to) {
+    return clock[to] - clock[from] >= kMaximumSpanSeconds && km[to] - km[from] >= kMaximumSpanKm;
+  };
   for (std::size_t j = 1; j < n; ++j) {
-    // The shortest span ending at J that lasts kMaximumSpanSeconds.
-    while (i + 1 < j && clock[j] - clock[i + 1] >= kMaximumSpanSeconds) ++i;
+    // The shortest span ending at J that lasts kMaximumSpanSeconds and
+    // kMaximumSpanKm.
+    while (i + 1 < j && held(i + 1, j)) ++i;
     const double seconds = clock[j] - clock[i];
     // A recording shorter than the span is held over all of it.
-    if (!(seconds > 0) || (seconds < kMaximumSpanSeconds && !(i == 0 && j == n - 1))) continue;
+    if (!(seconds > 0) || (!held(i, j) && !(i == 0 && j == n - 1))) continue;
     best = std::max(best, (km[j] - km[i]) * 3600.0 / seconds);
   }
   const double limit = SportLimitKmh(sport);

@@ -3,19 +3,23 @@
 // sport can ride (a position jump, a device distance that catches up all at
 // once, a counter's spike), for every reader alike.
 //
-// A glitch is a step faster than the sport's limit (SportLimitKmh) and more
-// than twice the pace of the ride around it: a rider who truly goes that
-// fast (a car trip read as a ride) does so for many steps, a jump for one or
-// two. A glitch's step gets the distance the ride's pace around it gives over
+// A glitch is a step that no rider of the sport can ride, judged against the
+// sport's limit (SportLimitKmh) and the whole ride: faster than the limit or
+// than six times the ride's median pace (a swimmer's fix that leaps at 40
+// km/h), and more than twice the pace of the ride around it: a rider who
+// truly goes that fast (a car trip read as a ride) does so for many steps, a
+// jump for one or two. A glitch's step gets the distance the ride's pace around it gives over
 // its time, so the distance and both averages leave it out as the maximum
 // does.
 //
-// The maximum is the fastest mean over a span of at least kMaximumSpanSeconds
-// (and at least one whole step): a fix's error of a few metres, a held fix
-// made up a step later or a counter's coarse unit moves a 10-s mean by
-// little, a one-second step by a lot. It is never above the sport's limit,
-// nor above the file's own device speeds or its laps' maxima where it has
-// them (those at or below the limit; a device's speed spike is no maximum).
+// The maximum is the fastest mean over a span of at least
+// kMaximumSpanSeconds and kMaximumSpanKm (and one whole step): a watch holds
+// a fix for up to 3 s and makes it up a step later, a fix is a few metres
+// off, a counter counts in units of up to 10 m; over 20 s and 100 m none of
+// them moves the mean by more than a tenth or so, over one short step they
+// double it. It is never above the sport's limit, nor above the file's own
+// device speeds or its laps' maxima where it has them (those at or below the
+// limit; a device's speed spike is no maximum).
 
 #include <QStringView>
 
@@ -23,8 +27,9 @@
 
 enum class RideSport { Ride, Run, Walk, Swim };
 
-// The shortest span a maximum is held over, seconds.
-constexpr double kMaximumSpanSeconds = 10;
+// The shortest span a maximum is held over: seconds and km.
+constexpr double kMaximumSpanSeconds = 20;
+constexpr double kMaximumSpanKm = 0.1;
 
 // No rider of the sport goes faster, km/h: a cyclist's steepest descents
 // reach about 100, a sprinter 44, a race walker 16, a swimmer 8.

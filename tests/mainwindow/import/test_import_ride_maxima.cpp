@@ -101,8 +101,11 @@ std::vector<Row> Rows() {
   // while the watch's own speeds reach 15.25 there.
   {
     auto points = Ride(1800, 1, 3, [](double t, double truth) { return t >= 900 ? truth + 10 : truth; });
-    for (SimSample& p : points)
-      if (p.seconds == 900) p.kmh = 15.25;
+    // The leap's point gives no speed of its own (0); the one before 15.25.
+    for (SimSample& p : points) {
+      if (p.seconds == 899) p.kmh = 15.25;
+      if (p.seconds == 900) p.kmh = 0;
+    }
     rows.push_back({"open-water swim, a 10-m leap, the watch's speeds up to 15,25", QStringLiteral("swim.tcx"),
                     gps_files::TcxFile(points, 1, true, true, QStringLiteral("Other")), 3, 1.5, 0, false});
   }

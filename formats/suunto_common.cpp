@@ -255,9 +255,9 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
     if (moving > 0) info.AvgMovingSpeed = AverageKmh(summary.Distance, moving);
   }
   info.Distance = summary.Distance;
-  // The device's speeds (or its distance) held over a span: one sample's
-  // spike is no maximum.
-  info.MaxSpeed = std::min(info.MaxSpeed, HeldImportMaximumKmh(last + 1, RideSport::Ride));
+  // The device's fastest speed is the maximum, unless no rider can go that
+  // fast (a spike); then its speeds (or its distance) held over a span are.
+  if (info.MaxSpeed > SportLimitKmh(RideSport::Ride)) info.MaxSpeed = HeldImportMaximumKmh(last + 1, RideSport::Ride);
   if (summary.MaxHeartRateFromOptions) info.MaxHeartRate = Options.MaxHeartRate;
   FinishAverages(summary.HeartRateCount);
 

@@ -662,8 +662,12 @@ void HrmReader::UpdateTemperatureStep(int sampleIndex) {
 
 void HrmReader::Finish() {
   RecordingInfo->Distance = distance_;
-  // The sensor's speeds held over a span: a spike of one sample is none.
-  RecordingInfo->MaxSpeed = std::min(maxSpeed_, HeldImportMaximumKmh(samples_, RideSport::Ride));
+  // The sensor measures the speed itself: its fastest sample is the maximum,
+  // unless no rider can go that fast (a spike); then the speeds held over
+  // a span are.
+  RecordingInfo->MaxSpeed = maxSpeed_ <= SportLimitKmh(RideSport::Ride)
+                                ? maxSpeed_
+                                : HeldImportMaximumKmh(samples_, RideSport::Ride);
   RecordingInfo->PeakHeartRate = peakHeartRate_;
   RecordingInfo->AvgHeartRate =
       static_cast<int32_t>(std::min<int64_t>(heartRateSum_, std::numeric_limits<int32_t>::max()));

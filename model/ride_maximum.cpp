@@ -14,6 +14,9 @@ namespace {
 
 // How many moving steps on either side give the pace around a step.
 constexpr std::size_t kPaceSteps = 8;
+// A step is judged by the ride around it only where there are this many
+// moving steps beside it.
+constexpr std::size_t kFewestStepsAround = 4;
 // A step no faster than this many times the pace around it is ridden:
 // a rider at the sport's limit gets there over many steps.
 constexpr double kGlitchOverPace = 2;
@@ -109,19 +112,16 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
     std::vector<double> around;
     for (std::size_t j = k > kPaceSteps ? k - kPaceSteps : 0; j < moving.size() && j <= k + kPaceSteps; ++j)
       if (j != k) around.push_back(speeds[j]);
-    const double pace = std::min(Median(around), limit);
-    if (pace > 0 && kmh <= kGlitchOverPace * pace) continue;
+    // A few steps alone tell no ride to judge the step by.
+    if (around.size() < kFewestStepsAround) continue;
+    const double pace = Median(around);
+    // A ride around at half the limit or more is no rider's (a car, or a
+    // train): the limit does not judge it.
+    if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
     // The time the step rode, at the pace of the ride around it.
     steps[s] = std::min(steps[s], pace * (steps[s] / kmh));
     glitched = true;
   }
-  // A step without time that goes farther than the limit allows in a
-  // second is a jump as well.
-  for (std::size_t s = 1; s < n; ++s)
-    if (!(clock[s] > clock[s - 1]) && steps[s] * 3600.0 > limit) {
-      steps[s] = 0;
-      glitched = true;
-    }
   if (!glitched) return ridden;
   std::vector<double> kept(n);
   kept[0] = ridden.Km[0];

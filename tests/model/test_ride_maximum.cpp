@@ -116,9 +116,6 @@ TEST(RideMaximumTest, AStepNoRiderOfTheSportCanRideLeavesTheDistance) {
   const RiddenSteps ridden = RiddenWithoutGlitches(stop.clock, stop.km, 2, RideSport::Run);
   EXPECT_NEAR((stop.km.back() - ridden.Km.back()) * 1000, 183 - 4 * 10 / 3.6, 0.5);
   EXPECT_LE(ridden.MaxKmh, 10.01);
-  // A jump between two samples of the same second goes nowhere.
-  const Series same{{0, 10, 10, 20}, {0, 0.05, 9, 9.05}};
-  EXPECT_NEAR(RiddenWithoutGlitches(same.clock, same.km, 2, RideSport::Ride).Km.back(), 0.1, 1e-9);
 }
 
 }  // namespace

@@ -7,8 +7,9 @@
 // sport's limit (SportLimitKmh) and the whole ride: faster than the limit or
 // than six times the ride's median pace (a swimmer's fix that leaps at 40
 // km/h), and more than twice the pace of the ride around it: a rider who
-// truly goes that fast (a car trip read as a ride) does so for many steps, a
-// jump for one or two. A glitch's step gets the distance the ride's pace around it gives over
+// truly goes that fast does so for many steps, a jump for one or two. It is
+// judged only beside four moving steps or more, and not where the ride
+// around goes at half the limit or more (a car trip read as a ride). A glitch's step gets the distance the ride's pace around it gives over
 // its time, so the distance and both averages leave it out as the maximum
 // does.
 //

@@ -737,8 +737,10 @@ void GpsReaderFrame::StepClock(double t) {
     LastMovingStamp = PreviousTime;
     LastStamp = t;
   }
+  // Without distances (DecideStops) the points' speeds are the maximum, but
+  // none beyond what a rider of the sport can do.
   const double topSpeed = Format == GpsFormat::Tcx ? FileSpeed : b.Speed[i];
-  if (topSpeed > info.MaxSpeed) info.MaxSpeed = topSpeed;
+  if (topSpeed > info.MaxSpeed && topSpeed <= SportLimitKmh(Sport)) info.MaxSpeed = topSpeed;
   DeviceStood = deviceSaysZero;
   FileSpeed = 0;
   FileSpeedGiven = false;
@@ -772,16 +774,22 @@ void GpsReaderFrame::DecideStops(int last) {
     if (Points->Latitude[k] != 0 || Points->Longitude[k] != 0) fixes[k] = {Points->Latitude[k], Points->Longitude[k]};
   const double measuredKm = km[n - 1];
   km = WithoutStandingWander(seconds, km, fixes, Options.NetTimeLevel);
-  Total -= measuredKm - km[n - 1];
-  const RiddenSteps ridden = DecideRiddenSteps(seconds, km, Options.NetTimeLevel);
+  // A jump no rider of the sport rode (kept when the user chose to keep far
+  // points, or too short to ask about) leaves the distance, the averages and
+  // the maximum alike.
+  const RiddenSteps ridden = RiddenWithoutGlitches(seconds, km, Options.NetTimeLevel, Sport);
+  Total -= measuredKm - ridden.Km[n - 1];
   MovingSeconds = ridden.MovingSeconds;
-  double top = 0;
+  DeviceMaxima device;
+  device.lapMaximaKmh = LapMaximaKmh;
   for (size_t k = 0; k < n; ++k) {
     b.Distance[k] = ridden.Km[k];
-    if (k >= speedFromFile_.size() || !speedFromFile_[k]) b.Speed[k] = ridden.Kmh[k];
-    top = std::max(top, b.Speed[k]);
+    if (k >= speedFromFile_.size() || !speedFromFile_[k])
+      b.Speed[k] = ridden.Kmh[k];
+    else
+      device.speedsKmh.push_back(b.Speed[k]);
   }
-  RecordingInfo->MaxSpeed = top;
+  RecordingInfo->MaxSpeed = HeldMaximumKmh(seconds, ridden.Km, Sport, device);
 }
 
 bool GpsClockSeconds(const QString& text, int& seconds) {

@@ -21,6 +21,7 @@
 #include "model/block_recycler.h"
 #include "model/import_reader.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 
 #include <QByteArray>
 #include <QString>
@@ -351,6 +352,10 @@ class GpsReaderFrame {
   bool FileSpeedGiven = false;  // TCX: the current point has a speed element
   bool DeviceStands = false;    // TCX: the current point is a standstill (StandsAt)
   bool DeviceStood = false;     // TCX: the point before gave speed 0
+  // The sport the file names (a TCX activity's, a GPX track's type): what
+  // no rider of it can do is a glitch.
+  RideSport Sport = RideSport::Ride;
+  std::vector<double> LapMaximaKmh;  // TCX: the laps' own maximum speeds
   // The samples whose altitude the file gave: the others take theirs from
   // them when the reading ends.
   GivenAltitudes GivenAltitude;

@@ -256,6 +256,8 @@ void GpxReader::Line(int index, QStringView line) {
     if (StartsWithLower(line, "</trkpt")) FlushPoint();
   } else {
     if (StartsWithLower(line, "<name>")) TrackHeader(index);
+    // The track's sport, as watches name it.
+    if (StartsWithLower(line, "<type>")) frame_.Sport = SportNamed(ElementValue(line));
     if (EqualsLower(line, "<trkseg>")) {
       inSegment_ = true;
     } else if (routeMode_ && trackCount_ > 0 && ContainsLower(line, "<rtept")) {

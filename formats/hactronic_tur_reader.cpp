@@ -8,6 +8,7 @@
 #include "model/recording.h"
 #include "model/recording_model.h"
 #include "model/ridden_distance.h"
+#include "model/ride_maximum.h"
 #include "model/ridden_steps.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
@@ -287,11 +288,10 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
   const std::optional<int64_t> riddenSeconds = RiddenImportSeconds(count, true);
   if (riddenSeconds) movingSeconds = static_cast<int>(*riddenSeconds);
   if (count >= 2) {
-    info.MaxSpeed = 0;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 1; i < count; ++i)
       b.Speed[i] = (b.Distance[i] - b.Distance[i - 1]) * 3600.0 / readIntervals[size_t(i)];
-      info.MaxSpeed = std::max(info.MaxSpeed, b.Speed[i]);
-    }
+    // The fastest the counter's distance was held, not its fastest step.
+    info.MaxSpeed = HeldImportMaximumKmh(count, RideSport::Ride);
   }
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
     SmoothImportSpeed(interval);

@@ -7,6 +7,7 @@
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
 #include "model/options.h"
+#include "model/ride_maximum.h"
 #include "model/recording.h"
 #include "model/ridden_steps.h"
 #include "model/string_utils.h"
@@ -254,6 +255,9 @@ bool FinishDeviceLog(const DeviceLogSummary& summary) {
     if (moving > 0) info.AvgMovingSpeed = AverageKmh(summary.Distance, moving);
   }
   info.Distance = summary.Distance;
+  // The device's fastest speed is the maximum, unless no rider can go that
+  // fast (a spike); then its speeds (or its distance) held over a span are.
+  if (info.MaxSpeed > SportLimitKmh(RideSport::Ride)) info.MaxSpeed = HeldImportMaximumKmh(last + 1, RideSport::Ride);
   if (summary.MaxHeartRateFromOptions) info.MaxHeartRate = Options.MaxHeartRate;
   FinishAverages(summary.HeartRateCount);
 

@@ -123,6 +123,10 @@ bool TcxHistoryReader::Line(int index) {
   }
   if (!inTrack_) {
     if (EqualsLower(tag, "<track>")) inTrack_ = true;
+    // The lap's own fastest speed, m/s: a cap on the maximum.
+    double fastest = 0;
+    if (accepted_ && StartsWithLower(tag, "<maximumspeed>") && ParseGpsNumber(ElementValue(line), fastest))
+      frame_.LapMaximaKmh.push_back(fastest * 3.6);
     return true;
   }
   if (EqualsLower(tag, "</track>")) inTrack_ = false;
@@ -146,6 +150,9 @@ void TcxHistoryReader::ActivityStart(QStringView line) {
   QString sport;
   if (equals >= 0 && close - 1 > equals + 2) sport = line.sliced(equals + 2, close - 1 - (equals + 2)).toString();
   activityComment_ = QStringLiteral("Activity: ") + sport;
+  // A session of several sports is judged by the fastest of them.
+  const RideSport named = SportNamed(sport);
+  if (SportLimitKmh(named) > SportLimitKmh(frame_.Sport) || trackCount_ == 0) frame_.Sport = named;
 }
 
 void TcxHistoryReader::FirstLap(int index) {

@@ -6,6 +6,7 @@
 #include "model/main_window_services.h"
 #include "model/number_utils.h"
 #include "model/options.h"
+#include "model/ride_maximum.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 
@@ -664,7 +665,12 @@ void HrmReader::UpdateTemperatureStep(int sampleIndex) {
 
 void HrmReader::Finish() {
   RecordingInfo->Distance = distance_;
-  RecordingInfo->MaxSpeed = maxSpeed_;
+  // The sensor measures the speed itself: its fastest sample is the maximum,
+  // unless no rider can go that fast (a spike); then the speeds held over
+  // a span are.
+  RecordingInfo->MaxSpeed = maxSpeed_ <= SportLimitKmh(RideSport::Ride)
+                                ? maxSpeed_
+                                : HeldImportMaximumKmh(samples_, RideSport::Ride);
   RecordingInfo->PeakHeartRate = peakHeartRate_;
   RecordingInfo->AvgHeartRate =
       static_cast<int32_t>(std::min<int64_t>(heartRateSum_, std::numeric_limits<int32_t>::max()));

@@ -2,6 +2,7 @@
 
 #include "model/geo_utils.h"
 #include "model/options.h"
+#include "model/ride_maximum.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
 
@@ -269,15 +270,16 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
     clock[k] = steady.Next(TimeOfDaySeconds(b.TimeText[k], seconds) ? std::optional<double>(seconds) : std::nullopt);
     km[k] = b.Distance[k];
   }
-  RiddenSteps ridden = DecideRiddenSteps(clock, km, Options.NetTimeLevel);
-  double top = 0;
+  // A counter's spike no rider rode leaves the distance and the maximum.
+  RiddenSteps ridden = RiddenWithoutGlitches(clock, km, Options.NetTimeLevel, RideSport::Ride);
+  DeviceMaxima device;
+  if (keepSpeeds) device.speedsKmh.assign(b.Speed.begin(), b.Speed.begin() + static_cast<std::ptrdiff_t>(n));
   for (std::size_t k = 0; k < n; ++k) {
     b.Distance[k] = ridden.Km[k];
     // A step without time of its own keeps the speed the reader gave it.
     if (!keepSpeeds && !(k > 0 && clock[k] <= clock[k - 1])) b.Speed[k] = ridden.Kmh[k];
-    top = std::max(top, b.Speed[k]);
   }
-  RecordingInfo->MaxSpeed = top;
+  RecordingInfo->MaxSpeed = HeldMaximumKmh(clock, ridden.Km, RideSport::Ride, device);
   return ridden;
 }
 

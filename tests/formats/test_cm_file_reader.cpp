@@ -68,7 +68,8 @@ TEST_F(CmFileReaderTest, ReadsTheSamplesAndTheTourData) {
   // 125 m in five minutes each is 1.5 km/h, below the 2 km/h level.
   EXPECT_EQ(info.MovingTime, QStringLiteral("00:00:00"));
   EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 0.0);
-  EXPECT_DOUBLE_EQ(info.MaxSpeed, 22.5);
+  // Nor do they give the maximum: the counter held 1.5 km/h throughout.
+  EXPECT_DOUBLE_EQ(info.MaxSpeed, 1.5);
   EXPECT_EQ(info.PeakHeartRate, 170);
   EXPECT_EQ(info.AvgHeartRate, 140);
   EXPECT_FLOAT_EQ(info.MinTemperature, 15.5f);

@@ -324,7 +324,9 @@ TEST_F(FugawiReaderTest, NoGpsSamples) {
   EXPECT_DOUBLE_EQ(Recording->Speed[2], 21.25);
   EXPECT_NEAR(Recording->Distance[2], 0.3005, 1e-9);
   EXPECT_DOUBLE_EQ(Recording->Temperature[2], NoTemperature);
-  EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 21.25);
+  // The counter held 150.5 m in 30 s at most: the lines' 21.25 is no speed
+  // its distance shows.
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 150.5 * 3.6 / 30, 1e-9);
   EXPECT_EQ(RecordingInfo->Date, QStringLiteral("15.05.2010"));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));

@@ -260,7 +260,9 @@ TEST_F(SuuntoSdfReaderTest, LogSamples) {
   EXPECT_EQ(ImportBuffer->HeartRate[3], 140);
   EXPECT_EQ(ImportBuffer->Altitude[2], 504);
   EXPECT_DOUBLE_EQ(ImportBuffer->Temperature[0], -40.0);
-  EXPECT_NEAR(info.MaxSpeed, 18.18, 1e-9);
+  // The distance held over 20 s and 100 m (100 m in the first 20 s), below
+  // the device's 18.18.
+  EXPECT_NEAR(info.MaxSpeed, 18.0, 1e-9);
   EXPECT_NEAR(info.Distance, 0.4, 1e-12);
   EXPECT_EQ(info.Duration, QStringLiteral("00:01:20"));
   // 1.0 m/s is 3.6 km/h, above the 2 km/h threshold: every step moves.

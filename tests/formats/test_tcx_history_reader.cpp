@@ -298,8 +298,8 @@ TEST_F(TcxHistoryReaderTest, DistancesNeverFallBack) {
 
 // A ride as web services export it: every point with its position and the
 // distance the service computed from the positions. The first step counts
-// once: no spike at the start, no distance added, the top speed that of the
-// fastest step.
+// once: no spike at the start, no distance added, the samples' top speed
+// that of the fastest step, the maximum the fastest 20 s and 100 m.
 TEST_F(TcxHistoryReaderTest, PositionsWithTheFilesDistancesCountTheFirstStepOnce) {
   // Steps of 63, 57, 94, 66 and 60 m, 10 s apart.
   const QList<double> km = {0, 0.063, 0.120, 0.214, 0.280, 0.340};
@@ -320,7 +320,8 @@ TEST_F(TcxHistoryReaderTest, PositionsWithTheFilesDistancesCountTheFirstStepOnce
   // Sample 3's 94 m in 10 s: 33.8 km/h (not the first step's 63 m counted
   // twice, 45.4 km/h).
   EXPECT_NEAR(fastest, 33.8, 0.1);
-  EXPECT_NEAR(RecordingInfo->MaxSpeed, fastest, 1e-3);
+  // 94 and 66 m in 20 s: 28.8 km/h.
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, (along[4] - along[2]) * 3600 / 20, 1e-3);
   EXPECT_NEAR(*std::max_element(Recording->Speed.begin(), Recording->Speed.begin() + 6), fastest, 1e-3);
   EXPECT_NEAR(RecordingInfo->Distance, along.last(), 1e-6);
 }

@@ -50,9 +50,10 @@ inline QString Broken(QString number) {
 // Text cut after its first half, as a write broken off leaves a line.
 inline QString CutShort(const QString& line) { return line.left(line.size() / 2); }
 
+// Type: the track's sport as watches name it ("running"), none where empty.
 template <class Point>
 QByteArray GpxFile(const std::vector<Point>& points, double interval, int decimals,
-                   const QDateTime& start = DefaultStart()) {
+                   const QDateTime& start = DefaultStart(), const QString& type = {}) {
   QString track;
   for (const Point& p : points) {
     const QString latitude = Degrees(p.latitude, decimals);
@@ -62,14 +63,17 @@ QByteArray GpxFile(const std::vector<Point>& points, double interval, int decima
   }
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<gpx version=\"1.1\" creator=\"Trailvex test\" xmlns=\"http://www.topografix.com/GPX/1/1\">\n"
-         "<trk>\n<name>Stadtrunde</name>\n<trkseg>\n" +
+         "<trk>\n<name>Stadtrunde</name>\n" +
+         (type.isEmpty() ? QByteArray() : "<type>" + type.toUtf8() + "</type>\n") + "<trkseg>\n" +
          track.toUtf8() + "</trkseg>\n</trk>\n</gpx>\n";
 }
 
-// Positions only where the points have them (and the file has any).
+// Positions only where the points have them (and the file has any). Sport:
+// the activity's; LapMaxKmh: the lap's MaximumSpeed, none where 0.
 template <class Point>
 QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speeds, bool positions = true,
-                   const QDateTime& start = DefaultStart()) {
+                   const QDateTime& start = DefaultStart(), const QString& sport = QStringLiteral("Biking"),
+                   double lapMaxKmh = 0) {
   QString track;
   for (const Point& p : points) {
     const auto written = [&](const QString& number) { return Unreadable(p) ? Broken(number) : number; };
@@ -86,12 +90,16 @@ QByteArray TcxFile(const std::vector<Point>& points, double interval, bool speed
                    .arg(written(Degrees(p.kmh / 3.6, 3)));
     track += QStringLiteral("</Trackpoint>\n");
   }
+  const QString fastest =
+      lapMaxKmh > 0 ? QStringLiteral("<MaximumSpeed>%1</MaximumSpeed>\n").arg(lapMaxKmh / 3.6, 0, 'f', 5) : QString();
   const QString activity = QStringLiteral(
-                               "<Activity Sport=\"Biking\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
-                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n<Track>\n")
+                               "<Activity Sport=\"%3\">\n<Id>%1</Id>\n<Lap StartTime=\"%1\">\n"
+                               "<TotalTimeSeconds>%2</TotalTimeSeconds>\n")
                                .arg(Stamp(0, interval, start))
-                               .arg(points.back().seconds) +
-                           track + QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
+                               .arg(points.back().seconds)
+                               .arg(sport) +
+                           fastest + QStringLiteral("<Track>\n") + track +
+                           QStringLiteral("</Track>\n</Lap>\n</Activity>\n");
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
          "<TrainingCenterDatabase xmlns=\"http://www.garmin.com/xmlschemas/TrainingCenterDatabase/v2\" "
          "xmlns:ns3=\"http://www.garmin.com/xmlschemas/ActivityExtension/v2\">\n<Activities>\n" +

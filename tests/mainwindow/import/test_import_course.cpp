@@ -76,13 +76,13 @@ TEST_F(ImportCourseTest, TcxCourseFromTheCorpusGoesToTheCourseReader) {
 
 // A planned course times two of its steps slower than the riding level
 // (11 m in 37 s, 8 m in 34 s): their distance is ridden all the same, so the
-// net average stays below the fastest step.
+// net average stays below the maximum, the fastest 20 s and 100 m.
 TEST_F(ImportCourseTest, ACoursesSlowStepsRideTheirDistance) {
   SKIP_WITHOUT_CORPUS();
   ASSERT_TRUE(ImportFile((TestCorpusDir() + QStringLiteral("/tcx/gtrnctr-readcp.tcx"))));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:05:09"));
   EXPECT_NEAR(RecordingInfo->Distance, 0.2079, 5e-4);
-  EXPECT_NEAR(RecordingInfo->MaxSpeed, 3.11, 0.005);
+  EXPECT_NEAR(RecordingInfo->MaxSpeed, 2.98, 0.005);
   ExpectRideFiguresAgree();
 }
 

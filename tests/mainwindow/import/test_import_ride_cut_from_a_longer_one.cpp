@@ -136,7 +136,10 @@ void RideCutFromALongerOneTest::ImportAndStore(const CutRide& ride, int stored) 
   EXPECT_NEAR(ImportBuffer->Distance[1], StepMetres(1) / 1000.0, 1e-4);
   EXPECT_EQ(info.Duration, QStringLiteral("00:09:59"));
   EXPECT_NEAR(info.AvgSpeed, riddenKm * 3600 / 599, 1e-6);
-  EXPECT_NEAR(info.MaxSpeed, StepMetres(59) * 3.6, 0.05);
+  // The maximum is the fastest 20 s: the steps of the last third of a minute.
+  double last20 = 0;
+  for (int i = 40; i < 60; ++i) last20 += StepMetres(i);
+  EXPECT_NEAR(info.MaxSpeed, last20 / 20 * 3.6, 0.05);
 
   CheckAndStore(riddenKm, stored);
 }
@@ -158,7 +161,7 @@ void RideCutFromALongerOneTest::CheckAndStore(double riddenKm, int stored) {
   EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed);
 
   // The chart: from km 0, and no line between two samples faster than the
-  // fastest second.
+  // ride's fastest second.
   EXPECT_EQ(Recording->Distance[0], 0.0);
   ASSERT_GT(LastSample, 1);
   EXPECT_NEAR(Recording->Distance[LastSample], riddenKm, 1e-6);
@@ -166,7 +169,8 @@ void RideCutFromALongerOneTest::CheckAndStore(double riddenKm, int stored) {
     const int seconds = Recording->Seconds[j] - Recording->Seconds[j - 1];
     ASSERT_GT(seconds, 0) << j;
     ASSERT_GE(Recording->Speed[j], 0.0) << j;
-    EXPECT_LE((Recording->Distance[j] - Recording->Distance[j - 1]) * 3600 / seconds, info.MaxSpeed * 1.01) << j;
+    EXPECT_LE((Recording->Distance[j] - Recording->Distance[j - 1]) * 3600 / seconds, StepMetres(59) * 3.6 * 1.01)
+        << j;
   }
   // The view's "Distanz" is the whole recording, and its "Ausschnitt" ends
   // at the last sample.

@@ -216,9 +216,9 @@ RowResult RidingTimeWithStopsTest::ImportAndStore(const StopCase& stop, Written 
   EXPECT_LE(info.AvgSpeed, info.AvgMovingSpeed);
   EXPECT_LE(info.AvgMovingSpeed, info.MaxSpeed);
   if (written == Written::TcxWithSpeeds || written == Written::TcxDistancesWithSpeeds) {
-    // The samples and the maximum keep the device's speeds, also where the
-    // rider sets off after the stop (a speed of 0 is none: the step's own
-    // stands there).
+    // The samples keep the device's speeds, also where the rider sets off
+    // after the stop (a speed of 0 is none: the step's own stands there);
+    // the maximum, held over 20 s, is no faster than the fastest of them.
     double fastest = 0;
     int differing = -1;  // the first sample whose speed is not the file's
     for (size_t i = 1; i < points.size(); ++i) {
@@ -227,7 +227,8 @@ RowResult RidingTimeWithStopsTest::ImportAndStore(const StopCase& stop, Written 
       if (differing < 0 && kmh > 0 && std::abs(ImportBuffer->Speed[i] - kmh) > 1e-9) differing = static_cast<int>(i);
     }
     EXPECT_EQ(differing, -1);
-    EXPECT_NEAR(info.MaxSpeed, fastest, 1e-9);
+    EXPECT_LE(info.MaxSpeed, fastest + 1e-9);
+    EXPECT_GE(info.MaxSpeed, 0.95 * fastest);
   }
 
   // The tour page shows the riding time, "Übernehmen" stores its average.

@@ -217,8 +217,8 @@ Laps LapsOf(const QByteArray& file) {
 
 // The corpus's Training Center files are held to their laps: the distance
 // within 1 % of theirs, the riding time at most their time and one
-// interval, the maximum (a check that waits: TRAILVEX_SIM_OPEN=maxima) at
-// most their fastest; and their figures agree with each other.
+// interval, the maximum at most their fastest; and their figures agree with
+// each other.
 TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
   SKIP_WITHOUT_CORPUS();
   const char* files[] = {"tcx/Forerunner305-Running-NoHeartrate-1Lap.tcx",
@@ -239,7 +239,7 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
     EXPECT_NEAR(figures.Distance * 1000, laps.metres, 0.01 * laps.metres);
     const int interval = std::max<int>(1, RecordingInfo->Interval);
     EXPECT_LE(SecondsOf(figures.MovingTime), laps.seconds + interval);
-    if (OpenCheck("maxima") && laps.maxKmh > 0) EXPECT_LE(figures.MaxSpeed, laps.maxKmh * 1.01);
+    if (laps.maxKmh > 0) EXPECT_LE(figures.MaxSpeed, laps.maxKmh * 1.01);
   }
 }
 

@@ -1,0 +1,153 @@
+#include "model/ride_maximum.h"
+
+#include "model/recording.h"
+#include "model/ridden_steps.h"
+#include "model/time_utils.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace {
+
+// How many moving steps on either side give the pace around a step.
+constexpr std::size_t kPaceSteps = 8;
+// A step is judged by the ride around it only where there are this many
+// moving steps beside it.
+constexpr std::size_t kFewestStepsAround = 4;
+// A step no faster than this many times the pace around it is ridden:
+// a rider at the sport's limit gets there over many steps.
+constexpr double kGlitchOverPace = 2;
+// Below the sport's limit, a step this many times the whole ride's median
+// pace is beyond the rider all the same (a swimmer's GPS jump at 40 km/h).
+constexpr double kGlitchOverRide = 6;
+
+double Median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The largest of Speeds above 0 and at most Limit; 0 where there is none.
+double PlausibleTop(const std::vector<double>& speeds, double limit) {
+  double top = 0;
+  for (const double v : speeds)
+    if (std::isfinite(v) && v > 0 && v <= limit) top = std::max(top, v);
+  return top;
+}
+
+}  // namespace
+
+double SportLimitKmh(RideSport sport) {
+  switch (sport) {
+    case RideSport::Run:
+      return 45;
+    case RideSport::Walk:
+      return 20;
+    case RideSport::Swim:
+      return 10;
+    case RideSport::Ride:
+      break;
+  }
+  return 120;
+}
+
+RideSport SportNamed(QStringView name) {
+  const QString text = name.toString().toLower();
+  const auto has = [&](const char* part) { return text.contains(QLatin1String(part)); };
+  if (has("swim") || has("schwimm")) return RideSport::Swim;
+  if (has("walk") || has("hik") || has("wander") || has("gehen") || has("trek")) return RideSport::Walk;
+  if (has("run") || has("lauf") || has("jog")) return RideSport::Run;
+  return RideSport::Ride;
+}
+
+double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
+                      const DeviceMaxima& device) {
+  const std::size_t n = std::min(clock.size(), km.size());
+  double best = 0;
+  std::size_t i = 0;
+  const auto held = [&](std::size_t from, std::size_t to) {
+    return clock[to] - clock[from] >= kMaximumSpanSeconds && km[to] - km[from] >= kMaximumSpanKm;
+  };
+  for (std::size_t j = 1; j < n; ++j) {
+    // The shortest span ending at J that lasts kMaximumSpanSeconds and
+    // kMaximumSpanKm.
+    while (i + 1 < j && held(i + 1, j)) ++i;
+    const double seconds = clock[j] - clock[i];
+    // A recording shorter than the span is held over all of it.
+    if (!(seconds > 0) || (!held(i, j) && !(i == 0 && j == n - 1))) continue;
+    best = std::max(best, (km[j] - km[i]) * 3600.0 / seconds);
+  }
+  const double limit = SportLimitKmh(sport);
+  best = std::min(best, limit);
+  if (const double top = PlausibleTop(device.speedsKmh, limit); top > 0) best = std::min(best, top);
+  if (const double top = PlausibleTop(device.lapMaximaKmh, limit); top > 0) best = std::min(best, top);
+  return best;
+}
+
+RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::vector<double>& km,
+                                  double movingLevelKmh, RideSport sport) {
+  const std::size_t n = std::min(clock.size(), km.size());
+  RiddenSteps ridden = DecideRiddenSteps(clock, km, movingLevelKmh);
+  if (n < 2) return ridden;
+  const double limit = SportLimitKmh(sport);
+  std::vector<std::size_t> moving;
+  std::vector<double> speeds;
+  for (std::size_t s = 1; s < n; ++s)
+    if (ridden.Kmh[s] > 0) {
+      moving.push_back(s);
+      speeds.push_back(ridden.Kmh[s]);
+    }
+  const double rideKmh = Median(speeds);
+  std::vector<double> steps(n, 0.0);
+  for (std::size_t s = 1; s < n; ++s) steps[s] = ridden.Km[s] - ridden.Km[s - 1];
+  bool glitched = false;
+  for (std::size_t k = 0; k < moving.size(); ++k) {
+    const std::size_t s = moving[k];
+    const double kmh = speeds[k];
+    if (kmh <= limit && kmh <= kGlitchOverRide * rideKmh) continue;
+    std::vector<double> around;
+    for (std::size_t j = k > kPaceSteps ? k - kPaceSteps : 0; j < moving.size() && j <= k + kPaceSteps; ++j)
+      if (j != k) around.push_back(speeds[j]);
+    // A few steps alone tell no ride to judge the step by.
+    if (around.size() < kFewestStepsAround) continue;
+    const double pace = Median(around);
+    // A ride around at half the limit or more is no rider's (a car, or a
+    // train): the limit does not judge it.
+    if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
+    // The time the step rode, at the pace of the ride around it.
+    steps[s] = std::min(steps[s], pace * (steps[s] / kmh));
+    glitched = true;
+  }
+  if (!glitched) return ridden;
+  std::vector<double> kept(n);
+  kept[0] = ridden.Km[0];
+  for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];
+  return DecideRiddenSteps(clock, kept, movingLevelKmh);
+}
+
+double HeldImportMaximumKmh(int count, RideSport sport) {
+  const THRMType& b = *ImportBuffer;
+  const auto n = static_cast<std::size_t>(std::clamp(count, 0, SampleArraySize));
+  RiddenStepClock steady;
+  std::vector<double> clock(n), km(n);
+  DeviceMaxima device;
+  device.speedsKmh.resize(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    clock[k] = steady.Next(TimeOfDaySecondsOrNone(b.TimeText[k]));
+    km[k] = b.Distance[k];
+    device.speedsKmh[k] = b.Speed[k];
+  }
+  // Without a distance of their own the speeds are the ride.
+  if (n > 0 && !(km[n - 1] > km[0])) {
+    km[0] = 0;
+    for (std::size_t k = 1; k < n; ++k) {
+      const double v = device.speedsKmh[k];
+      km[k] = km[k - 1] + (std::isfinite(v) && v > 0 ? v : 0) * (clock[k] - clock[k - 1]) / 3600.0;
+    }
+  }
+  return HeldMaximumKmh(clock, km, sport, device);
+}

@@ -1,0 +1,68 @@
+#pragma once
+// A ride's maximum speed as a rider held it, and the steps no rider of the
+// sport can ride (a position jump, a device distance that catches up all at
+// once, a counter's spike), for every reader alike.
+//
+// A glitch is a step that no rider of the sport can ride, judged against the
+// sport's limit (SportLimitKmh) and the whole ride: faster than the limit or
+// than six times the ride's median pace (a swimmer's fix that leaps at 40
+// km/h), and more than twice the pace of the ride around it: a rider who
+// truly goes that fast does so for many steps, a jump for one or two. It is
+// judged only beside four moving steps or more, and not where the ride
+// around goes at half the limit or more (a car trip read as a ride). A glitch's step gets the distance the ride's pace around it gives over
+// its time, so the distance and both averages leave it out as the maximum
+// does.
+//
+// The maximum is the fastest mean over a span of at least
+// kMaximumSpanSeconds and kMaximumSpanKm (and one whole step): a watch holds
+// a fix for up to 3 s and makes it up a step later, a fix is a few metres
+// off, a counter counts in units of up to 10 m; over 20 s and 100 m none of
+// them moves the mean by more than a tenth or so, over one short step they
+// double it. It is never above the sport's limit, nor above the file's own
+// device speeds or its laps' maxima where it has them (those at or below the
+// limit; a device's speed spike is no maximum).
+
+#include <QStringView>
+
+#include <vector>
+
+enum class RideSport { Ride, Run, Walk, Swim };
+
+// The shortest span a maximum is held over: seconds and km.
+constexpr double kMaximumSpanSeconds = 20;
+constexpr double kMaximumSpanKm = 0.1;
+
+// No rider of the sport goes faster, km/h: a cyclist's steepest descents
+// reach about 100, a sprinter 44, a race walker 16, a swimmer 8.
+double SportLimitKmh(RideSport sport);
+
+// The sport a file names (a TCX activity's Sport, a GPX track's type, an
+// HRM's mode text): running, walking or hiking, swimming; a ride where it
+// names none or another.
+RideSport SportNamed(QStringView name);
+
+// The caps the file itself gives: its device's speeds at the samples and
+// its laps' maxima, km/h (empty where it has none).
+struct DeviceMaxima {
+  std::vector<double> speedsKmh;
+  std::vector<double> lapMaximaKmh;
+};
+
+// The fastest mean over kMaximumSpanSeconds of Km (glitches left out) by
+// Clock, within the limit and the file's own caps; 0 without a step of time.
+double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
+                      const DeviceMaxima& device = {});
+
+struct RiddenSteps;
+
+// DecideRiddenSteps over Km with the glitches left out: decided once, the
+// glitches found among the ridden steps (a step after a stop rode in its own
+// interval, a held fix made up at the pace), given the pace around them and
+// decided again. The result's Km is the distance without them.
+RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::vector<double>& km,
+                                  double movingLevelKmh, RideSport sport);
+
+// HeldMaximumKmh of import samples 0..Count-1 (ImportBuffer: their clocks,
+// distances and, as the device's own, their speeds), for a reader whose
+// distance comes from its speeds.
+double HeldImportMaximumKmh(int count, RideSport sport);

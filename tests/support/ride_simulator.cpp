@@ -1,5 +1,7 @@
 #include "support/ride_simulator.h"
 
+#include "model/ride_maximum.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -397,8 +399,22 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
       const double before = t - interval;
       truth.chordMetres += std::hypot(rider.At(rider.x, t) - rider.At(rider.x, before),
                                       rider.At(rider.y, t) - rider.At(rider.y, before));
-      truth.maxKmh =
-          std::max(truth.maxKmh, (rider.At(rider.metres, t) - rider.At(rider.metres, before)) * 3.6 / interval);
+    }
+  }
+  // The maximum over the span the program holds one over: from each sample
+  // to the first one at least that many seconds (and one interval) and
+  // metres on; the span's end only moves on as its start does.
+  {
+    const double spanSeconds = std::max(kMaximumSpanSeconds, interval);
+    std::size_t k = 0;
+    for (std::size_t j = 0; j < count; ++j) {
+      const double from = rider.At(rider.metres, j * interval);
+      k = std::max(k, j + 1);
+      while (k < count && ((k - j) * interval < spanSeconds - 1e-9 ||
+                           rider.At(rider.metres, k * interval) - from < kMaximumSpanKm * 1000))
+        ++k;
+      if (k == count) break;
+      truth.maxKmh = std::max(truth.maxKmh, (rider.At(rider.metres, k * interval) - from) * 3.6 / ((k - j) * interval));
     }
   }
   AddDeviceFaults(ride, rider, Random(seed * 16 + static_cast<uint32_t>(sport) + 0x5A17F00Du));

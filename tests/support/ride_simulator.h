@@ -90,7 +90,7 @@ struct SimTruth {
   double standingSeconds = 0;
   double metres = 0;       // ridden up to the last sample
   double chordMetres = 0;  // the sum of the steps between the true fixes
-  double maxKmh = 0;       // the fastest mean speed over one sample interval
+  double maxKmh = 0;       // the fastest mean over the span a maximum is held over
   // Of the rider, never of the device: a jump, a restart or a glitch leaves
   // metres, chordMetres and maxKmh as they are. The riding time and the
   // stops count through the auto-pause gaps as the rider rode and stood.

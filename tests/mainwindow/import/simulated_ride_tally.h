@@ -11,6 +11,7 @@
 // ridden.
 
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "ride_figures_check.h"
 #include "ride_import_test.h"
 #include "support/ride_simulator.h"
@@ -117,20 +118,28 @@ struct Tally {
   }
 };
 
-// The loaded recording's distance never falls, and (HoldMaxima) no step
-// between two samples is faster than the maximum shown (by 1 % and 10 m
-// beside): a reader that keeps its device's speeds takes its maximum from
-// them, a check that waits with the maxima.
+// The loaded recording's distance never falls, and (HoldMaxima) no span
+// of the shortest a maximum is held over (kMaximumSpanSeconds and
+// kMaximumSpanKm, and one step) is faster than the maximum shown (by 1 %
+// and 20 m beside: a fix's error at either end, where the maximum is the
+// device's own speed): a check that waits with the maxima.
 inline void ExpectDistanceNeverFallsNorOutrunsTheMaximum(bool holdMaxima) {
   ASSERT_NE(Recording, nullptr);
   for (int i = 1; i <= ImportLastSample; ++i)
     ASSERT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]) << "import sample " << i;
-  for (int j = 1; j <= LastSample; ++j) {
-    const double km = Recording->Distance[j] - Recording->Distance[j - 1];
-    const int seconds = Recording->Seconds[j] - Recording->Seconds[j - 1];
-    ASSERT_GE(km, 0.0) << "sample " << j;
-    if (holdMaxima && seconds > 0)
-      ASSERT_LE(km * 3600 / seconds, RecordingInfo->MaxSpeed * 1.01 + 0.01 * 3600 / seconds) << "sample " << j;
+  for (int j = 1; j <= LastSample; ++j) ASSERT_GE(Recording->Distance[j], Recording->Distance[j - 1]) << "sample " << j;
+  if (!holdMaxima) return;
+  int k = 0;
+  for (int j = 0; j < LastSample; ++j) {
+    k = std::max(k, j + 1);
+    while (k <= LastSample && (Recording->Seconds[k] - Recording->Seconds[j] < kMaximumSpanSeconds ||
+                               Recording->Distance[k] - Recording->Distance[j] < kMaximumSpanKm))
+      ++k;
+    if (k > LastSample) break;
+    const double km = Recording->Distance[k] - Recording->Distance[j];
+    const int seconds = Recording->Seconds[k] - Recording->Seconds[j];
+    ASSERT_LE(km * 3600 / seconds, RecordingInfo->MaxSpeed * 1.01 + 0.02 * 3600 / seconds)
+        << "samples " << j << " to " << k;
   }
 }
 

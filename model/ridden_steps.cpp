@@ -225,12 +225,12 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
     return Way{(fixes[b].longitude - fixes[a].longitude) * kKmPerDegree * cosine,
                (fixes[b].latitude - fixes[a].latitude) * kKmPerDegree};
   };
-  // Two steps going on the same way (within 60 degrees); a step without
-  // distance goes no way.
+  // Step B goes on the way of step A (within 60 degrees); any way goes on
+  // from a held fix.
   const auto onward = [](const Way& a, const Way& b) {
     const double dot = a.east * b.east + a.north * b.north;
     const double lengths = std::hypot(a.east, a.north) * std::hypot(b.east, b.north);
-    return lengths > 0 && dot >= 0.5 * lengths;
+    return !(std::hypot(a.east, a.north) > 0) || dot >= 0.5 * lengths;
   };
   const auto rides = [&](std::size_t s) {
     return clock[s] > clock[s - 1] && (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) >= movingLevelKmh;
@@ -250,13 +250,15 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         const std::size_t from = std::min(at(first), at(end - 1)), to = std::max(at(first), at(end - 1));
         // The steps of braking into the stop and starting out of it ride
         // on at the moving level, going on the way they came or leave by.
+        // A held fix among them goes no way and is passed.
+        const auto held = [&](std::size_t s) { return !(km[s] - km[s - 1] > kNoDistanceKm); };
         std::size_t in = from + 1, out = to;
         for (Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : way(from, in);
-             in <= out && rides(in) && onward(came, way(in - 1, in)); ++in)
-          came = way(in - 1, in);
+             in <= out && (held(in) || (rides(in) && onward(came, way(in - 1, in)))); ++in)
+          if (!held(in)) came = way(in - 1, in);
         for (Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : way(out - 1, out);
-             out >= in && rides(out) && onward(way(out - 1, out), leaves); --out)
-          leaves = way(out - 1, out);
+             out >= in && (held(out) || (rides(out) && onward(way(out - 1, out), leaves))); --out)
+          if (!held(out)) leaves = way(out - 1, out);
         // Between them: to and fro (a path at least twice the farthest
         // reach and, beyond a watch's jitter, turning back again and
         // again; a rider turns back once at most), or a drift.

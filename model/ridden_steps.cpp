@@ -196,8 +196,14 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // at the pace of the ride around it; the rest of its time stood. A
       // step within one unit of the pace's distance is a counter's unit
       // short of it (a slow swim counted in whole metres): it rides.
+      // One short slow step between riding ones is the fixes' noise: no
+      // rider stops and starts within it.
       const RideAround slow = RideAroundStep(steps, k);
-      if (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0)
+      const auto ridingStep = [&](std::size_t j) {
+        return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
+      };
+      const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
+      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
         ridden.MovingSeconds += seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
@@ -232,9 +238,6 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
     const double lengths = std::hypot(a.east, a.north) * std::hypot(b.east, b.north);
     return !(std::hypot(a.east, a.north) > 0) || dot >= 0.5 * lengths;
   };
-  const auto rides = [&](std::size_t s) {
-    return clock[s] > clock[s - 1] && (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) >= movingLevelKmh;
-  };
   std::vector<char> stood(n, 0);
   // The samples from First on whose fixes stay within the wander of its
   // fix; Order steps forwards or backwards through the samples, so that a
@@ -248,17 +251,16 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         ++end;
       if (end - first > 2) {
         const std::size_t from = std::min(at(first), at(end - 1)), to = std::max(at(first), at(end - 1));
-        // The steps of braking into the stop and starting out of it ride
-        // on at the moving level, going on the way they came or leave by.
+        // The steps of braking into the stop and starting out of it go on
+        // the way the rider came or leaves by; a standing fix's steps go
+        // any way.
         // A held fix among them goes no way and is passed.
         const auto held = [&](std::size_t s) { return !(km[s] - km[s - 1] > kNoDistanceKm); };
         std::size_t in = from + 1, out = to;
-        for (Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : way(from, in);
-             in <= out && (held(in) || (rides(in) && onward(came, way(in - 1, in)))); ++in)
-          if (!held(in)) came = way(in - 1, in);
-        for (Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : way(out - 1, out);
-             out >= in && (held(out) || (rides(out) && onward(way(out - 1, out), leaves))); --out)
-          if (!held(out)) leaves = way(out - 1, out);
+        const Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : Way{};
+        const Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : Way{};
+        while (in <= out && (held(in) || onward(came, way(in - 1, in)))) ++in;
+        while (out >= in && (held(out) || onward(way(out - 1, out), leaves))) --out;
         // Between them: to and fro (a path at least twice the farthest
         // reach and, beyond a watch's jitter, turning back again and
         // again; a rider turns back once at most), or a drift.

@@ -111,6 +111,19 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   }
 }
 
+// A swimmer a little slower than the counter's metre a second (3.5 km/h at
+// 1-s samples): every 36 s or so a sample shows no new metre, and the
+// stretch rides at the pace of whole metres around it.
+TEST(RiddenSteps, ARiderJustSlowerThanAUnitAnIntervalSkipsAUnitAndRides) {
+  Series s;
+  for (int i = 0; i <= 1800; ++i) {
+    s.clock.push_back(i);
+    s.km.push_back(std::floor(i * 3.5 / 3.6 + 1e-9) / 1000);
+  }
+  const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+  EXPECT_NEAR(ridden.MovingSeconds, 1800, 1);
+}
+
 // A counter in whole 10 m that cannot show one interval's distance (every
 // few samples it shows none) at 28.8 km/h at 1-s samples and 14.4 km/h at
 // 2-s samples: it rides throughout, and red lights of 9 s among it still

@@ -203,7 +203,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
       };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
-      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
+      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= slow.pace * seconds / 3600.0))
         ridden.MovingSeconds += seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
@@ -254,13 +254,18 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         // The steps of braking into the stop and starting out of it go on
         // the way the rider came or leaves by; a standing fix's steps go
         // any way.
-        // A held fix among them goes no way and is passed.
+        // A held fix among them goes no way and is passed; a drift as slow
+        // as a standing fix's is no braking or starting.
         const auto held = [&](std::size_t s) { return !(km[s] - km[s - 1] > kNoDistanceKm); };
+        const auto drifts = [&](std::size_t s) {
+          return clock[s] > clock[s - 1] &&
+                 (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) < kDriftLevelShare * movingLevelKmh;
+        };
         std::size_t in = from + 1, out = to;
         const Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : Way{};
         const Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : Way{};
-        while (in <= out && (held(in) || onward(came, way(in - 1, in)))) ++in;
-        while (out >= in && (held(out) || onward(way(out - 1, out), leaves))) --out;
+        while (in <= out && (held(in) || (onward(came, way(in - 1, in)) && !drifts(in)))) ++in;
+        while (out >= in && (held(out) || (onward(way(out - 1, out), leaves) && !drifts(out)))) --out;
         // Between them: to and fro (a path at least twice the farthest
         // reach and, beyond a watch's jitter, turning back again and
         // again; a rider turns back once at most), or a drift.

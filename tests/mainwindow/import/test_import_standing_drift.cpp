@@ -51,8 +51,8 @@ TEST_F(StandingDriftTest, AStandingFixsWanderNeitherRidesNorAddsDistance) {
     bool tcx;
     double interval;
     std::vector<SimSample> track;
-    double riding;     // seconds
-    double tolerance;  // seconds
+    double riding;           // seconds
+    double tolerance;        // seconds
     double maxKmh;           // checked where given
     double metresTolerance;  // of the distance ridden; none: the jumps lengthen the way
   } cases[] = {

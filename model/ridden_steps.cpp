@@ -203,7 +203,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
       };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
-      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= slow.pace * seconds / 3600.0))
+      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
         ridden.MovingSeconds += seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         ridden.MovingSeconds += step.km * 3600.0 / slow.pace;

@@ -15,6 +15,8 @@ namespace {
 
 // Less than this is no distance (what rounding leaves of a held position).
 constexpr double kNoDistanceKm = 1e-7;
+// The coarsest unit a distance counter counts in.
+constexpr double kCounterUnitKm = 0.0101;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;
 // How far a standing receiver's fix jitters from fix to fix (a watch's
@@ -50,6 +52,7 @@ struct RideAround {
   // faster one.
   double pace = 0;
   double unitKm = 0;  // the shortest step: the counter's unit where it is coarse
+  bool wholeUnits = false;  // every step a whole number of that unit: a counter's
   // km/h, the pace with step K's own stretch: a counter a unit ahead of the
   // rider shows the ride around a skipped unit a little faster than it was.
   double paceWithStretch = 0;
@@ -76,6 +79,13 @@ RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
     seconds += steps[j].span;
   }
   around.pace = km * 3600.0 / seconds;
+  // Counters count in whole metres or tens of them; equal steps longer
+  // than that are a steady rider's, no counter's unit.
+  around.wholeUnits = around.unitKm <= kCounterUnitKm;
+  for (std::size_t j = first; j < end && around.wholeUnits; ++j) {
+    const double units = steps[j].km / around.unitKm;
+    around.wholeUnits = j == k || std::abs(units - std::round(units)) < 1e-3;
+  }
   around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
   return around;
 }
@@ -171,9 +181,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // Below 5 s the skipped unit's own stretch counts in the pace (a
       // counter a unit ahead of the rider shows the ride a little faster);
       // a longer stretch stands unless the unit clearly exceeds an
-      // interval's distance.
-      const double unitPaceKmh =
-          step.span - step.last < kLongStretchSeconds ? around.paceWithStretch : 1.1 * around.pace;
+      // interval's distance. A counter's stretch of one interval is one
+      // skipped unit however long the interval: a stop there falls short
+      // by more.
+      const double stretch = step.span - step.last;
+      const double unitPaceKmh = stretch < kLongStretchSeconds || (around.wholeUnits && stretch <= step.last)
+                                     ? around.paceWithStretch
+                                     : 1.1 * around.pace;
       if (!catchUp && around.unitKm > unitPaceKmh * step.last / 3600.0) {
         catchUp = step.km + around.unitKm >= kUnitSlack * around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);

@@ -111,17 +111,24 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   }
 }
 
-// A swimmer a little slower than the counter's metre a second (3.5 km/h at
-// 1-s samples): every 36 s or so a sample shows no new metre, and the
-// stretch rides at the pace of whole metres around it.
+// A rider a little slower than the counter's unit an interval: a swimmer at
+// 3.5 km/h counted in whole metres every second, a runner at 6.8 km/h in
+// whole 10 m every 5 s. Now and then a sample shows no new unit, and the
+// stretch rides at the pace of whole units around it.
 TEST(RiddenSteps, ARiderJustSlowerThanAUnitAnIntervalSkipsAUnitAndRides) {
-  Series s;
-  for (int i = 0; i <= 1800; ++i) {
-    s.clock.push_back(i);
-    s.km.push_back(std::floor(i * 3.5 / 3.6 + 1e-9) / 1000);
+  const struct {
+    double interval, kmh, unitMetres;
+  } cases[] = {{1, 3.5, 1}, {5, 6.8, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    Series s;
+    for (int i = 0; i * c.interval <= 1800; ++i) {
+      s.clock.push_back(i * c.interval);
+      s.km.push_back(std::floor(i * c.interval * c.kmh / 3.6 / c.unitMetres + 1e-9) * c.unitMetres / 1000);
+    }
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, 1800, c.interval);
   }
-  const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
-  EXPECT_NEAR(ridden.MovingSeconds, 1800, 1);
 }
 
 // A counter in whole 10 m that cannot show one interval's distance (every

@@ -10,17 +10,24 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numbers>
 
 namespace {
 
 // Less than this is no distance (what rounding leaves of a held position).
 constexpr double kNoDistanceKm = 1e-7;
+// The coarsest unit a distance counter counts in.
+constexpr double kCounterUnitKm = 0.0101;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;
 // How far a standing receiver's fix jitters from fix to fix (a watch's
 // ±0.3 m, a phone's metre or two); its drift, 10 to 20 m in half an hour,
 // leaves this circle only every minute or more.
 constexpr double kStandingJitterKm = 0.002;
+// How far a standing receiver's fixes lie from one another over a stop: a
+// phone's or a watch under trees jumps by up to 6 m each way from fix to
+// fix (17 m corner to corner) and drifts the while.
+constexpr double kStandingWanderKm = 0.02;
 // Fixes that keep going one way stood where they move slower than this
 // share of the moving level: a standing receiver's drift, not a rider.
 constexpr double kDriftLevelShare = 0.1;
@@ -46,6 +53,7 @@ struct RideAround {
   // faster one.
   double pace = 0;
   double unitKm = 0;  // the shortest step: the counter's unit where it is coarse
+  bool wholeUnits = false;  // every step a whole number of that unit: a counter's
   // km/h, the pace with step K's own stretch: a counter a unit ahead of the
   // rider shows the ride around a skipped unit a little faster than it was.
   double paceWithStretch = 0;
@@ -72,6 +80,13 @@ RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
     seconds += steps[j].span;
   }
   around.pace = km * 3600.0 / seconds;
+  // Counters count in whole metres or tens of them; equal steps longer
+  // than that are a steady rider's, no counter's unit.
+  around.wholeUnits = around.unitKm <= kCounterUnitKm;
+  for (std::size_t j = first; j < end && around.wholeUnits; ++j) {
+    const double units = steps[j].km / around.unitKm;
+    around.wholeUnits = j == k || std::abs(units - std::round(units)) < 1e-3;
+  }
   around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
   return around;
 }
@@ -90,6 +105,10 @@ constexpr std::size_t kNotMadeUp = std::numeric_limits<std::size_t>::max();
 constexpr std::size_t kMakeUpSteps = 4;
 constexpr double kMakeUpSeconds = 8;
 constexpr double kLongStretchSeconds = 5;
+// A rider a little slower than one unit an interval skips a unit now and
+// then: one unit over two intervals is half the pace, less what the pace's
+// own rounding holds (the pace comes from whole units too).
+constexpr double kUnitSlack = 0.9;
 
 std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
                      double paceKmh) {
@@ -163,11 +182,15 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // Below 5 s the skipped unit's own stretch counts in the pace (a
       // counter a unit ahead of the rider shows the ride a little faster);
       // a longer stretch stands unless the unit clearly exceeds an
-      // interval's distance.
-      const double unitPaceKmh =
-          step.span - step.last < kLongStretchSeconds ? around.paceWithStretch : 1.1 * around.pace;
+      // interval's distance. A counter's stretch of one interval is one
+      // skipped unit however long the interval: a stop there falls short
+      // by more.
+      const double stretch = step.span - step.last;
+      const double unitPaceKmh = stretch < kLongStretchSeconds || (around.wholeUnits && stretch <= step.last)
+                                     ? around.paceWithStretch
+                                     : 1.1 * around.pace;
       if (!catchUp && around.unitKm > unitPaceKmh * step.last / 3600.0) {
-        catchUp = step.km + around.unitKm >= around.pace * step.span / 3600.0;
+        catchUp = step.km + around.unitKm >= kUnitSlack * around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
         seconds = step.last;
@@ -180,7 +203,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     }
     // A stretch made up at about the pace of a ride above the level rides,
     // though its coarse counter or held fix spreads it a little below.
-    const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * around.pace;
+    const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * kUnitSlack * around.pace;
     if (kmh >= movingLevelKmh || madeUpRiding) {
       ridden.MovingSeconds += seconds;
     } else {
@@ -188,8 +211,14 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // at the pace of the ride around it; the rest of its time stood. A
       // step within one unit of the pace's distance is a counter's unit
       // short of it (a slow swim counted in whole metres): it rides.
+      // One short slow step between riding ones is the fixes' noise: no
+      // rider stops and starts within it.
       const RideAround slow = RideAroundStep(steps, k);
-      if (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= slow.pace * seconds / 3600.0)
+      const auto ridingStep = [&](std::size_t j) {
+        return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
+      };
+      const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
+      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
         ridden.MovingSeconds += seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
@@ -207,36 +236,79 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
   const auto apartKm = [&](std::size_t a, std::size_t b) {
     return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
   };
+  // The way from fix A to fix B, km east and north (near enough over metres).
+  struct Way {
+    double east = 0, north = 0;
+  };
+  const auto way = [&](std::size_t a, std::size_t b) {
+    constexpr double kKmPerDegree = 111.12;
+    const double cosine = std::cos(fixes[a].latitude * std::numbers::pi / 180);
+    return Way{(fixes[b].longitude - fixes[a].longitude) * kKmPerDegree * cosine,
+               (fixes[b].latitude - fixes[a].latitude) * kKmPerDegree};
+  };
+  // Step B goes on the way of step A (within 60 degrees); any way goes on
+  // from a held fix.
+  const auto onward = [](const Way& a, const Way& b) {
+    const double dot = a.east * b.east + a.north * b.north;
+    const double lengths = std::hypot(a.east, a.north) * std::hypot(b.east, b.north);
+    return !(std::hypot(a.east, a.north) > 0) || dot >= 0.5 * lengths;
+  };
   std::vector<char> stood(n, 0);
-  for (std::size_t first = 0; first + 1 < n;) {
-    // The samples after First whose fixes stay within the jitter of its fix.
-    std::size_t end = first + 1;
-    double pathKm = 0, reachKm = 0;
-    while (fixed(first) && end < n && fixed(end) && clock[end] >= clock[end - 1] &&
-           apartKm(first, end) <= kStandingJitterKm) {
-      pathKm += km[end] - km[end - 1];
-      reachKm = std::max(reachKm, apartKm(first, end));
-      ++end;
+  // The samples from First on whose fixes stay within the wander of its
+  // fix; Order steps forwards or backwards through the samples, so that a
+  // stop the circle of one first fix cuts is whole in the other's.
+  const auto scan = [&](bool backwards) {
+    const auto at = [&](std::size_t k) { return backwards ? n - 1 - k : k; };
+    for (std::size_t first = 0; first + 1 < n;) {
+      std::size_t end = first + 1;
+      while (fixed(at(first)) && end < n && fixed(at(end)) && apartKm(at(first), at(end)) <= kStandingWanderKm &&
+             clock[std::max(at(end - 1), at(end))] >= clock[std::min(at(end - 1), at(end))])
+        ++end;
+      if (end - first > 2) {
+        const std::size_t from = std::min(at(first), at(end - 1)), to = std::max(at(first), at(end - 1));
+        // The steps of braking into the stop and starting out of it go on
+        // the way the rider came or leaves by; a standing fix's steps go
+        // any way.
+        // A held fix among them goes no way and is passed; a drift as slow
+        // as a standing fix's is no braking or starting.
+        const auto held = [&](std::size_t s) { return !(km[s] - km[s - 1] > kNoDistanceKm); };
+        const auto drifts = [&](std::size_t s) {
+          return clock[s] > clock[s - 1] &&
+                 (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) < kDriftLevelShare * movingLevelKmh;
+        };
+        std::size_t in = from + 1, out = to;
+        const Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : Way{};
+        const Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : Way{};
+        while (in <= out && (held(in) || (onward(came, way(in - 1, in)) && !drifts(in)))) ++in;
+        while (out >= in && (held(out) || (onward(way(out - 1, out), leaves) && !drifts(out)))) --out;
+        // Between them: to and fro (a path at least twice the farthest
+        // reach and, beyond a watch's jitter, turning back again and
+        // again; a rider turns back once at most), or a drift.
+        double reachKm = 0;
+        int steps = 0, turns = 0;
+        Way last;
+        for (std::size_t s = in; s <= out; ++s) {
+          reachKm = std::max(reachKm, apartKm(in - 1, s));
+          const Way step = way(s - 1, s);
+          if (!(std::hypot(step.east, step.north) > 0)) continue;
+          if (steps > 0 && step.east * last.east + step.north * last.north < 0) ++turns;
+          ++steps;
+          last = step;
+        }
+        const double pathKm = in <= out ? km[out] - km[in - 1] : 0;
+        const double seconds = in <= out ? clock[out] - clock[in - 1] : 0;
+        const bool wandered =
+            pathKm >= 2 * reachKm && (reachKm <= kStandingJitterKm || (turns >= 3 && 4 * turns >= steps));
+        const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
+        // One step alone (a pause the device left out) is no wander.
+        if (out > in && (wandered || drifted))
+          for (std::size_t s = in; s <= out; ++s) stood[s] = 1;
+      }
+      first = end > first + 1 ? end - 1 : first + 1;
     }
-    const double seconds = clock[end - 1] - clock[first];
-    // Back and forth (a path at least twice the farthest reach), or a
-    // drift, over two steps or more.
-    const bool wandered = pathKm >= 2 * reachKm;
-    const bool drifted = seconds > 0 && pathKm * 3600.0 / seconds < kDriftLevelShare * movingLevelKmh;
-    // One step alone (a pause the device left out) is no wander.
-    if (end - first > 2 && (wandered || drifted)) {
-      // The steps of braking into the stop and starting out of it at the
-      // moving level or above rode.
-      const auto rides = [&](std::size_t s) {
-        return clock[s] > clock[s - 1] && (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) >= movingLevelKmh;
-      };
-      std::size_t from = first + 1, to = end - 1;
-      while (from <= to && rides(from)) ++from;
-      while (to >= from && rides(to)) --to;
-      for (std::size_t s = from; s <= to; ++s) stood[s] = 1;
-    }
-    first = end > first + 1 ? end - 1 : first + 1;
-  }
+  };
+  scan(false);
+  scan(true);
   double wanderKm = 0;
   for (std::size_t s = 1; s < n; ++s) {
     if (stood[s]) wanderKm += km[s] - km[s - 1];

@@ -40,7 +40,9 @@ struct RiddenSteps {
 // passed midnight, a step back taken as no time; the distance of a step
 // without time has no speed and rides no time). Km: the distance at each
 // sample, never falling. A step slower than MovingLevelKmh stood but for its
-// distance at the pace around it, so the net average never passes that pace.
+// distance at the pace around it, so the net average never passes that pace;
+// one slow step shorter than 5 s between two riding ones is the fixes' noise
+// and rides (a stop spans two samples).
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 
 // A sample's fix, degrees; NaN where the sample has none.
@@ -50,14 +52,18 @@ struct RiddenFix {
 };
 
 // Km (the distance at each sample, measured between the fixes) without what
-// a standing device's fix wandered. Fixes that stay within 2 m of one
-// another's first (a watch jitters by ±0.3 m, a standing receiver drifts 10
-// to 20 m in half an hour, leaving such a circle only every minute or
-// more) got nowhere when they went back and forth (a path at least twice
-// their farthest reach, over two steps or more) or drifted slower than a
-// tenth of MovingLevelKmh: they stood and add no distance. Fixes that keep
-// going one way got somewhere and keep their distance, however slow. A
-// wander of several metres from fix to fix is left to the steps' speeds.
+// a standing device's fix wandered. A standing receiver's fixes stay within
+// 20 m of one another over a stop: a watch jitters by ±0.3 m, a phone or a
+// receiver under trees jumps by up to 6 m each way from fix to fix, and all
+// drift 10 to 20 m in half an hour, leaving such a circle only every few
+// minutes. Within a circle of 20 m around a fix, the steps between the
+// braking and the starting ones (those going on the rider's way in or out,
+// within 60 degrees, and faster than a drift) got nowhere when they went to
+// and fro (a path at least twice their farthest reach; beyond 2 m, turning
+// back on at least three and a quarter of the steps: a rider turns back once
+// at most) or drifted slower than a tenth of MovingLevelKmh: they stood and
+// add no distance. Fixes that keep going one way got somewhere and keep
+// their distance, however slow.
 std::vector<double> WithoutStandingWander(const std::vector<double>& clock, const std::vector<double>& km,
                                           const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

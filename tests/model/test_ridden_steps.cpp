@@ -111,6 +111,26 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
   }
 }
 
+// A rider a little slower than the counter's unit an interval: a swimmer at
+// 3.5 km/h counted in whole metres every second, a runner at 6.8 km/h in
+// whole 10 m every 5 s. Now and then a sample shows no new unit, and the
+// stretch rides at the pace of whole units around it.
+TEST(RiddenSteps, ARiderJustSlowerThanAUnitAnIntervalSkipsAUnitAndRides) {
+  const struct {
+    double interval, kmh, unitMetres;
+  } cases[] = {{1, 3.5, 1}, {5, 6.8, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kmh);
+    Series s;
+    for (int i = 0; i * c.interval <= 1800; ++i) {
+      s.clock.push_back(i * c.interval);
+      s.km.push_back(std::floor(i * c.interval * c.kmh / 3.6 / c.unitMetres + 1e-9) * c.unitMetres / 1000);
+    }
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, 1800, c.interval);
+  }
+}
+
 // A counter in whole 10 m that cannot show one interval's distance (every
 // few samples it shows none) at 28.8 km/h at 1-s samples and 14.4 km/h at
 // 2-s samples: it rides throughout, and red lights of 9 s among it still
@@ -248,6 +268,13 @@ FixSeries RideWithStandingFixes(const std::function<std::pair<double, double>(in
   return f;
 }
 
+// Metres north and east, each up to Reach either way, scattered over the
+// seconds of a stop.
+std::pair<double, double> Scatter(int second, double reach) {
+  const auto unit = [](unsigned k) { return static_cast<double>((k * 2654435761u) >> 8 & 0xffff) / 0xffff * 2 - 1; };
+  return {reach * unit(2 * second + 1), reach * unit(2 * second + 2)};
+}
+
 // A standing receiver's wander is no riding and no distance; a slow rider
 // who gets somewhere keeps what he rode.
 TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
@@ -255,9 +282,12 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
   const struct {
     const char* name;
     std::function<std::pair<double, double>(int)> wander;
+    double edgeMetres;  // what a stop's jitter may add
   } cases[] = {
-      {"jitter of 0.3 m", [&](int s) { return std::pair{0.3 * pattern[s % 8], 0.3 * pattern[(s + 3) % 8]}; }},
-      {"a drift of 1 cm a second", [](int s) { return std::pair{0.01 * s, 0.005 * s}; }},
+      {"jitter of 0.3 m", [&](int s) { return std::pair{0.3 * pattern[s % 8], 0.3 * pattern[(s + 3) % 8]}; }, 2 * 0.85},
+      {"a drift of 1 cm a second", [](int s) { return std::pair{0.01 * s, 0.005 * s}; }, 2 * 0.85},
+      {"a phone's fix jumping by up to 3 m each way", [](int s) { return Scatter(s, 3); }, 3},
+      {"a fix under trees jumping by up to 6 m each way", [](int s) { return Scatter(s, 6); }, 6},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -266,9 +296,10 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
     const RiddenSteps ridden = DecideRiddenSteps(f.series.clock, km, 2);
     // 13 stretches of 300 s ridden, twelve of 30 s stood.
     EXPECT_NEAR(ridden.MovingSeconds, 3900, 12);
-    // A jitter step at either end of a stop, above the riding level, is
-    // taken for braking or starting: up to 0.85 m each.
-    EXPECT_NEAR(km.back() * 1000, f.metres, 12 * 2 * 0.85);
+    // A jitter step at either end of a stop, above the riding level and
+    // going on the rider's way, is taken for braking or starting: up to
+    // 0.85 m each for a watch's jitter, one jump's reach a stop for more.
+    EXPECT_NEAR(km.back() * 1000, f.metres, 12 * c.edgeMetres);
     for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
   }
   // A walker at 1.5 km/h, below the riding level, going one way: he got

@@ -29,6 +29,7 @@
 #include "more_ride_files.h"
 #include "ride_figures_check.h"
 #include "ride_import_test.h"
+#include "sampled_track.h"
 #include "simulated_ride_tally.h"
 #include "support/corpus.h"
 #include "support/ride_simulator.h"
@@ -241,31 +242,6 @@ TEST_F(SimulatedRidesTest, TheCorpusRidesHoldToTheirLaps) {
     EXPECT_LE(SecondsOf(figures.MovingTime), laps.seconds + interval);
     if (laps.maxKmh > 0) EXPECT_LE(figures.MaxSpeed, laps.maxKmh * 1.01);
   }
-}
-
-// A rider going north from 48.1 N 11.5 E every Interval seconds for Seconds:
-// Shown gives the seconds whose fix a point shows (a held fix an earlier
-// one), Wander how far a standing fix lies off (metres north and east).
-std::vector<SimSample> Track(double seconds, double interval, const RiderSpeed& speed,
-                             const std::function<double(double)>& shown = {},
-                             const std::function<std::pair<double, double>(double)>& wander = {}) {
-  std::vector<double> metres{0};
-  for (double t = 0.1; t <= seconds + 1e-9; t += 0.1)
-    metres.push_back(metres.back() + 0.05 * (speed(t - 0.1) + speed(t)));
-  const auto at = [&](double t) { return metres[static_cast<std::size_t>(std::lround(std::max(0.0, t) * 10))]; };
-  std::vector<SimSample> track;
-  for (double t = 0; t <= seconds + 1e-9; t += interval) {
-    const double fix = shown ? shown(t) : t;
-    const auto [north, east] = wander ? wander(t) : std::pair{0.0, 0.0};
-    SimSample p;
-    p.seconds = t;
-    p.latitude = 48.1 + (at(fix) + north) / 111120.0;
-    p.longitude = 11.5 + east / (111120.0 * std::cos(48.1 * std::numbers::pi / 180));
-    p.metres = at(t);
-    p.kmh = speed(t) * 3.6;
-    track.push_back(p);
-  }
-  return track;
 }
 
 // Held fixes and real stops through the import: a held fix made up a few

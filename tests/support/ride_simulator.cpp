@@ -396,6 +396,7 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
     sample.kmh = std::round(rider.At(rider.speed, t) * 36) / 10;
     ride.samples.push_back(sample);
     if (j > 0) {
+      truth.sensorMetres += sample.kmh / 3.6 * interval;
       const double before = t - interval;
       truth.chordMetres += std::hypot(rider.At(rider.x, t) - rider.At(rider.x, before),
                                       rider.At(rider.y, t) - rider.At(rider.y, before));

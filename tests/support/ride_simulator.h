@@ -90,6 +90,9 @@ struct SimTruth {
   double standingSeconds = 0;
   double metres = 0;       // ridden up to the last sample
   double chordMetres = 0;  // the sum of the steps between the true fixes
+  // What a speed sensor's samples tell: each sample's speed over the
+  // interval before it (the speeds between the samples are unknown).
+  double sensorMetres = 0;
   double maxKmh = 0;       // the fastest mean over the span a maximum is held over
   // Of the rider, never of the device: a jump, a restart or a glitch leaves
   // metres, chordMetres and maxKmh as they are. The riding time and the

@@ -5,10 +5,11 @@
 //
 // Bounds: riding time within max(0.5 % of the duration, one interval per
 // stop and one more, and for a counter what its unit hides of braking and
-// starting); a counter's or a sensor's distance within 1 % or one unit of
-// what was ridden, a GPS distance within 1 % of the sum of the steps
-// between the true fixes; the maximum within 15 % of the fastest interval
-// ridden.
+// starting); a counter's distance within 1 % or one unit of what was
+// ridden, a speed sensor's within 1 % of what its samples tell (a speed
+// every 20 s cannot tell more), a GPS distance within 1 % of the sum of the
+// steps between the true fixes; the maximum within 15 % of the rider's
+// fastest mean over the span the program holds a maximum over.
 
 #include "model/recording.h"
 #include "model/ride_maximum.h"
@@ -191,6 +192,9 @@ struct SimRow {
   // The file carries no clocks (the HRM's samples): its duration leaves out
   // the auto-pause gaps.
   bool clockless = false;
+  // The distance comes from a speed sensor's samples alone: it is held to
+  // what they tell (SimTruth::sensorMetres).
+  bool sensorDistance = false;
   // The file cannot carry the device's jumps, restarts and glitches: rides
   // with them are left out.
   bool faultsWritten = true;
@@ -243,7 +247,11 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
     ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima && (!faults || holdFaults));
 
     const SimTruth& truth = ride.truth;
-    const RideBounds bounds = BoundsOf(truth, interval, row.positions, unitMetres(ride));
+    RideBounds bounds = BoundsOf(truth, interval, row.positions, unitMetres(ride));
+    if (row.sensorDistance) {
+      bounds.ridden = truth.sensorMetres;
+      bounds.distance = 0.01 * truth.sensorMetres;
+    }
     Miss miss = MissOf(figures, truth, bounds);
     // The day and clock of the first sample, and the duration to the last.
     const QDateTime start = StartOf(ride);

@@ -180,6 +180,7 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
       row.sampledEvery = SampledEvery(kind.reader, interval);
       if (row.sampledEvery == 0) continue;
       row.clockless = kind.reader == Reader::Hrm;
+      row.sensorDistance = kind.reader == Reader::Hrm;
       HoldRidesToTheTruth(
           row, [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
           [this, &kind](const SimulatedRide& ride) {

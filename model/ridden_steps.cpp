@@ -7,6 +7,7 @@
 #include "model/time_utils.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -61,14 +62,16 @@ struct RideAround {
 
 RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
   RideAround around;
-  std::vector<double> speeds;
+  // On the stack: a long ride asks for this at every other step.
+  std::array<double, 2 * kPaceSteps> speeds{};
+  std::size_t count = 0;
   const std::size_t first = k > kPaceSteps ? k - kPaceSteps : 0;
   const std::size_t end = std::min(steps.size(), k + kPaceSteps + 1);
   for (std::size_t j = first; j < end; ++j)
-    if (j != k) speeds.push_back(steps[j].Kmh());
-  if (speeds.empty()) return around;
-  const auto middle = speeds.begin() + static_cast<std::ptrdiff_t>(speeds.size() / 2);
-  std::nth_element(speeds.begin(), middle, speeds.end());
+    if (j != k) speeds[count++] = steps[j].Kmh();
+  if (count == 0) return around;
+  const auto middle = speeds.begin() + static_cast<std::ptrdiff_t>(count / 2);
+  std::nth_element(speeds.begin(), middle, speeds.begin() + static_cast<std::ptrdiff_t>(count));
   around.median = *middle;
   double km = 0, seconds = 0;
   around.unitKm = std::numeric_limits<double>::infinity();

@@ -125,11 +125,16 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
     // A ride around at half the limit or more is no rider's (a car, or a
     // train): the limit does not judge it.
     if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
-    // The time the step rode, at the pace of the ride around it.
-    for (std::size_t k = runStart[r]; k < runStart[r + 1]; ++k) {
+    // The time the step rode, at the pace of the ride around it. A stretch
+    // the jump was spread over keeps what its own samples measured: it
+    // stood unless they moved, and the jump rode its own interval.
+    const std::size_t last = moving[runStart[r + 1] - 1];
+    for (std::size_t k = runStart[r]; k + 1 < runStart[r + 1]; ++k) {
       const std::size_t s = moving[k];
-      steps[s] = std::min(steps[s], pace * (steps[s] / kmh));
+      steps[s] = std::max(0.0, std::min(steps[s], km[s] - km[s - 1]));
     }
+    const double raw = km[last] - km[last - 1];
+    steps[last] = std::max(0.0, std::min(raw, pace * (clock[last] - clock[last - 1]) / 3600.0));
     glitched = true;
   }
   if (!glitched) return ridden;

@@ -102,12 +102,15 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
       speeds.push_back(ridden.Kmh[s]);
     }
   const double rideKmh = Median(speeds);
-  // A catch-up's stretch shares one speed: it is judged as the one step it
-  // was (a jump made up over a stop is no ride the stretch's own steps
-  // could vouch for), and counts once in the pace around others.
+  // A catch-up's stretch (steps given less than they share, then the one
+  // that made it up) is judged as the one step it was: a jump made up over
+  // a stop is no ride the stretch's own steps could vouch for. It counts
+  // once in the pace around others.
+  const auto spreadInto = [&](std::size_t s) { return km[s] - km[s - 1] < ridden.Km[s] - ridden.Km[s - 1]; };
   std::vector<std::size_t> runStart;
   for (std::size_t k = 0; k < moving.size(); ++k)
-    if (k == 0 || moving[k] != moving[k - 1] + 1 || speeds[k] != speeds[k - 1]) runStart.push_back(k);
+    if (k == 0 || moving[k] != moving[k - 1] + 1 || speeds[k] != speeds[k - 1] || !spreadInto(moving[k - 1]))
+      runStart.push_back(k);
   runStart.push_back(moving.size());
   const std::size_t runs = runStart.size() - 1;
   std::vector<double> steps(n, 0.0);
@@ -125,16 +128,13 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
     // A ride around at half the limit or more is no rider's (a car, or a
     // train): the limit does not judge it.
     if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
-    // The time the step rode, at the pace of the ride around it. A stretch
-    // the jump was spread over keeps what its own samples measured: it
-    // stood unless they moved, and the jump rode its own interval.
-    const std::size_t last = moving[runStart[r + 1] - 1];
-    for (std::size_t k = runStart[r]; k + 1 < runStart[r + 1]; ++k) {
+    // Each step rides its own interval at the pace of the ride around it,
+    // no more than it measured: a stretch the jump was spread over stood
+    // unless its samples moved.
+    for (std::size_t k = runStart[r]; k < runStart[r + 1]; ++k) {
       const std::size_t s = moving[k];
-      steps[s] = std::max(0.0, std::min(steps[s], km[s] - km[s - 1]));
+      steps[s] = std::max(0.0, std::min(km[s] - km[s - 1], pace * (clock[s] - clock[s - 1]) / 3600.0));
     }
-    const double raw = km[last] - km[last - 1];
-    steps[last] = std::max(0.0, std::min(raw, pace * (clock[last] - clock[last - 1]) / 3600.0));
     glitched = true;
   }
   if (!glitched) return ridden;

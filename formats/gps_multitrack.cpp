@@ -596,6 +596,12 @@ bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
     StepKm = 0;
     return true;
   }
+  // A point without a position (0 where a line did not read) is no step:
+  // the next fix steps from the last one there was.
+  if (latitude == 0 || longitude == 0) {
+    StepKm = 0;
+    return true;
+  }
   StepKm = PreviousLatitude != 0 && PreviousLongitude != 0
                ? GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude)
                : 0.0;

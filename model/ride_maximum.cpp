@@ -102,24 +102,39 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
       speeds.push_back(ridden.Kmh[s]);
     }
   const double rideKmh = Median(speeds);
+  // A catch-up's stretch (steps given less than they share, then the one
+  // that made it up) is judged as the one step it was: a jump made up over
+  // a stop is no ride the stretch's own steps could vouch for. It counts
+  // once in the pace around others.
+  const auto spreadInto = [&](std::size_t s) { return km[s] - km[s - 1] < ridden.Km[s] - ridden.Km[s - 1]; };
+  std::vector<std::size_t> runStart;
+  for (std::size_t k = 0; k < moving.size(); ++k)
+    if (k == 0 || moving[k] != moving[k - 1] + 1 || speeds[k] != speeds[k - 1] || !spreadInto(moving[k - 1]))
+      runStart.push_back(k);
+  runStart.push_back(moving.size());
+  const std::size_t runs = runStart.size() - 1;
   std::vector<double> steps(n, 0.0);
   for (std::size_t s = 1; s < n; ++s) steps[s] = ridden.Km[s] - ridden.Km[s - 1];
   bool glitched = false;
-  for (std::size_t k = 0; k < moving.size(); ++k) {
-    const std::size_t s = moving[k];
-    const double kmh = speeds[k];
+  for (std::size_t r = 0; r < runs; ++r) {
+    const double kmh = speeds[runStart[r]];
     if (kmh <= limit && kmh <= kGlitchOverRide * rideKmh) continue;
     std::vector<double> around;
-    for (std::size_t j = k > kPaceSteps ? k - kPaceSteps : 0; j < moving.size() && j <= k + kPaceSteps; ++j)
-      if (j != k) around.push_back(speeds[j]);
+    for (std::size_t j = r > kPaceSteps ? r - kPaceSteps : 0; j < runs && j <= r + kPaceSteps; ++j)
+      if (j != r) around.push_back(speeds[runStart[j]]);
     // A few steps alone tell no ride to judge the step by.
     if (around.size() < kFewestStepsAround) continue;
     const double pace = Median(around);
     // A ride around at half the limit or more is no rider's (a car, or a
     // train): the limit does not judge it.
     if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
-    // The time the step rode, at the pace of the ride around it.
-    steps[s] = std::min(steps[s], pace * (steps[s] / kmh));
+    // Each step rides its own interval at the pace of the ride around it,
+    // no more than it measured: a stretch the jump was spread over stood
+    // unless its samples moved.
+    for (std::size_t k = runStart[r]; k < runStart[r + 1]; ++k) {
+      const std::size_t s = moving[k];
+      steps[s] = std::max(0.0, std::min(km[s] - km[s - 1], pace * (clock[s] - clock[s - 1]) / 3600.0));
+    }
     glitched = true;
   }
   if (!glitched) return ridden;

@@ -1,8 +1,8 @@
 // No maximum a rider did not ride: rides written as watches write them, with
 // a device distance that lags and catches up at once, a step that jumps
 // after a stop, a fix that jumps off and back, a swim whose fix leaps, and
-// a GPX whose far jump the user chose to keep. Imported, shown on the
-// "Standzeiten" sheet and stored with "Übernehmen", the maximum is a speed
+// a GPX and PCX5 rides whose far jumps the user chose to keep. Imported,
+// shown on the "Standzeiten" sheet and stored with "Übernehmen", the maximum is a speed
 // the rider held (within 15 % of the truth, never above the file's lap
 // maximum), the glitch leaves the distance and the averages as well, and
 // average <= net average <= maximum.
@@ -116,6 +116,23 @@ std::vector<Row> Rows() {
     far[900].latitude += 39.23;  // 4.361 km north of the way, in degrees
     rows.push_back({"GPX, an 8.722-km jump kept (\"Nein\")", QStringLiteral("jump.gpx"), gps_files::GpxFile(far, 1, 7),
                     28.8, 14.4, 0, true});
+  }
+  // PCX5 rides at 13.8 km/h with 1-s fixes, the far points kept: one that
+  // stands 45 s and whose fix leaps 5 degrees north near the stop's end (the
+  // leap made up over the stop), and one with a line cut short (a point
+  // without a position).
+  {
+    const auto stopping = [](double t, double truth) {
+      return t <= 900 ? truth : t <= 945 ? 13.8 / 3.6 * 900 : truth - 13.8 / 3.6 * 45;
+    };
+    std::vector<SimSample> leap = Ride(1800, 1, 13.8, stopping);
+    leap[940].latitude += 5;
+    rows.push_back({"PCX5, a fix 5 degrees off at the end of a stop (\"Nein\")", QStringLiteral("leap.trk"),
+                    gps_files::Pcx5File(leap), 13.8, leap.back().metres / 1000, 0, true});
+    std::vector<SimSample> cut = Ride(1800, 1, 13.8);
+    cut[900].unreadable = true;
+    rows.push_back({"PCX5, a line cut short (\"Nein\")", QStringLiteral("cut.trk"), gps_files::Pcx5File(cut), 13.8,
+                    cut.back().metres / 1000, 0, true});
   }
   return rows;
 }

@@ -7,6 +7,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/time_utils.h"
 
 #include <algorithm>
@@ -102,7 +103,17 @@ class SlfReader {
   std::vector<int64_t> elapsedAt_;
   std::vector<bool> speedAt_;
   bool revolutionsCounted_ = false;
+  // The last speeds a rider could ride, km/h: the wheel's over an entry and
+  // the logged one. A glitch (a count or a speed faster than any rider)
+  // rides at them instead.
+  double wheelKmh_ = 0;
+  double loggedKmh_ = 0;
 };
+
+// Kmh where a rider can ride it, else Held (the log is taken as a ride).
+double RiddenKmh(double kmh, double held) {
+  return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(RideSport::Ride) ? kmh : held;
+}
 
 // The wheel counts its revolutions into whichever entry they fall in: one
 // entry gets a few more, the next a few less, and a step read from them runs
@@ -249,8 +260,8 @@ bool SlfReader::Read() {
         // The step alternates down to rate - 1; a log sampled every second
         // reaches 0 there, and its revolutions count over one second.
         const int seconds = std::max(step_, 1);
-        const double speed = wheel_ * revolutions / seconds * 3.6 * 0.001;
-        distance_ += seconds * speed / 3600.0;
+        wheelKmh_ = RiddenKmh(wheel_ * revolutions / seconds * 3.6 * 0.001, wheelKmh_);
+        distance_ += seconds * wheelKmh_ / 3600.0;
         revolutionsCounted_ = true;
       } else {
         speedDistance_ = true;
@@ -259,7 +270,8 @@ bool SlfReader::Read() {
       speedDistance_ = true;
     } else if (upper.startsWith(QStringLiteral("<SPEED>"))) {
       const QString value = ElementText(line);
-      const double speed = value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value);
+      loggedKmh_ = RiddenKmh(value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value), loggedKmh_);
+      const double speed = loggedKmh_;
       if (speedDistance_) distance_ += step_ * speed / 3600.0;
       b.Speed[count_] = speed;
       speedLogged_ = true;

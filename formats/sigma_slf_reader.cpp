@@ -103,11 +103,19 @@ class SlfReader {
   std::vector<int64_t> elapsedAt_;
   std::vector<bool> speedAt_;
   bool revolutionsCounted_ = false;
-  // The last speeds a rider could ride, km/h: the wheel's over an entry and
-  // the logged one. A glitch (a count or a speed faster than any rider)
-  // rides at them instead.
-  double wheelKmh_ = 0;
+  // The last logged speed a rider could ride, km/h: a speed faster than any
+  // rider (a glitch) rides at it instead.
   double loggedKmh_ = 0;
+  // Per entry with a wheel count: its index, seconds and speed, km/h; NaN
+  // for a count no rider rides (a glitch), which rides at the slower of the
+  // entries' around it once they are read.
+  struct WheelStep {
+    int index;
+    int seconds;
+    double kmh;
+  };
+  std::vector<WheelStep> wheelSteps_;
+  void RideWheelGlitches();
 };
 
 // Kmh where a rider can ride it, else Held (the log is taken as a ride).
@@ -201,6 +209,28 @@ bool SlfReader::Store() {
   return false;
 }
 
+// A wheel count no rider rides (a spike of a whole ride's revolutions in one
+// entry) rides its seconds at the slower of the entries before and after it:
+// a count that goes on from a stop or into one rides no faster than they.
+void SlfReader::RideWheelGlitches() {
+  THRMType& b = *ImportBuffer;
+  const auto ridden = [&](std::size_t from, int direction) {
+    for (auto k = static_cast<std::ptrdiff_t>(from) + direction;
+         k >= 0 && k < static_cast<std::ptrdiff_t>(wheelSteps_.size()); k += direction)
+      if (!std::isnan(wheelSteps_[static_cast<std::size_t>(k)].kmh)) return wheelSteps_[static_cast<std::size_t>(k)].kmh;
+    return -1.0;
+  };
+  for (std::size_t g = 0; g < wheelSteps_.size(); ++g) {
+    const WheelStep& step = wheelSteps_[g];
+    if (!std::isnan(step.kmh) || step.index >= count_) continue;
+    const double before = ridden(g, -1), after = ridden(g, 1);
+    const double kmh = before < 0 ? std::max(after, 0.0) : after < 0 ? before : std::min(before, after);
+    const double km = step.seconds * kmh / 3600.0;
+    for (int i = step.index; i < count_; ++i) b.Distance[i] += km;
+    distance_ += km;
+  }
+}
+
 bool SlfReader::Read() {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -260,8 +290,9 @@ bool SlfReader::Read() {
         // The step alternates down to rate - 1; a log sampled every second
         // reaches 0 there, and its revolutions count over one second.
         const int seconds = std::max(step_, 1);
-        wheelKmh_ = RiddenKmh(wheel_ * revolutions / seconds * 3.6 * 0.001, wheelKmh_);
-        distance_ += seconds * wheelKmh_ / 3600.0;
+        const double kmh = RiddenKmh(wheel_ * revolutions / seconds * 3.6 * 0.001, NAN);
+        if (!std::isnan(kmh)) distance_ += seconds * kmh / 3600.0;
+        wheelSteps_.push_back({count_, seconds, kmh});
         revolutionsCounted_ = true;
       } else {
         speedDistance_ = true;
@@ -286,6 +317,7 @@ bool SlfReader::Read() {
     }
   }
 
+  RideWheelGlitches();
   if (revolutionsCounted_ && !speedDistance_) LayWheelDistanceAlongSpeeds(count_, rate_, elapsedAt_, speedAt_);
   DeviceLogSummary summary;
   summary.Count = count_;

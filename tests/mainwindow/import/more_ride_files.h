@@ -76,7 +76,8 @@ QByteArray FugawiGpsFile(const std::vector<Point>& points) {
 // the entry before and the device's speed an entry. The device counts each
 // entry's revolutions afresh: a counter's spike (a count the next sample
 // falls back from to go on from the count before) is that one entry's
-// glitch, and the entries after it count what they rode.
+// glitch, its revolutions lost, and the entries after it count what they
+// rode (from where the counter stood then, between its neighbours).
 constexpr double kSigmaWheelMetres = 2.096;
 template <class Point>
 QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
@@ -94,8 +95,12 @@ QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
     e.temperature = "16";
     entries << e;
     const double next = k + 1 < points.size() ? turnsAt(k + 1) : turns;
-    const bool spike = next < turns && next >= turned;
-    if (!spike) turned = std::max(turned, turns);
+    if (next < turns && next >= turned && k > 0) {
+      const double share = (p.seconds - points[k - 1].seconds) / (points[k + 1].seconds - points[k - 1].seconds);
+      turned = std::floor(turned + share * (next - turned));
+    } else {
+      turned = std::max(turned, turns);
+    }
   }
   return sigma_slf::Log(sigma_slf::Header(QByteArray::number(rate), "2096"), entries);
 }

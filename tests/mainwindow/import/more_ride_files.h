@@ -77,7 +77,8 @@ QByteArray FugawiGpsFile(const std::vector<Point>& points) {
 // entry's revolutions afresh: a counter's spike (a count the next sample
 // falls back from to go on from the count before) is that one entry's
 // glitch, its revolutions lost, and the entries after it count what they
-// rode (from where the counter stood then, between its neighbours).
+// rode (from where the counter stood then, between its neighbours); after a
+// restart of the counter they count on from its new count.
 constexpr double kSigmaWheelMetres = 2.096;
 template <class Point>
 QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
@@ -98,6 +99,8 @@ QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
     if (next < turns && next >= turned && k > 0) {
       const double share = (p.seconds - points[k - 1].seconds) / (points[k + 1].seconds - points[k - 1].seconds);
       turned = std::floor(turned + share * (next - turned));
+    } else if (turns < turned && next < turned && next >= turns) {
+      turned = turns;  // a restart: the entries after count from its new count
     } else {
       turned = std::max(turned, turns);
     }

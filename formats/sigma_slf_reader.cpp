@@ -115,6 +115,7 @@ class SlfReader {
     double kmh;
   };
   std::vector<WheelStep> wheelSteps_;
+  int stalledSeconds_ = 0;  // of the entries since the wheel last counted
   void RideWheelGlitches();
 };
 
@@ -290,8 +291,13 @@ bool SlfReader::Read() {
         // The step alternates down to rate - 1; a log sampled every second
         // reaches 0 there, and its revolutions count over one second.
         const int seconds = std::max(step_, 1);
-        const double kmh = RiddenKmh(wheel_ * revolutions / seconds * 3.6 * 0.001, NAN);
+        // A wheel sensor that stalled catches up: its count is judged over
+        // the entries it counted nothing in too.
+        const int span = seconds + stalledSeconds_;
+        double kmh = wheel_ * revolutions / seconds * 3.6 * 0.001;
+        if (std::isnan(RiddenKmh(wheel_ * revolutions / span * 3.6 * 0.001, NAN))) kmh = NAN;
         if (!std::isnan(kmh)) distance_ += seconds * kmh / 3600.0;
+        stalledSeconds_ = revolutions > 0 ? 0 : span;
         wheelSteps_.push_back({count_, seconds, kmh});
         revolutionsCounted_ = true;
       } else {

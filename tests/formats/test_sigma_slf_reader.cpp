@@ -356,6 +356,17 @@ TEST_F(SigmaSlfReaderTest, AnEntryNoRiderRidesGoesOnAtThePaceBeforeIt) {
   }
 }
 
+// A wheel sensor that stalls for six entries and then counts their 147 m at
+// once (132 km/h over the one entry, 17 km/h over the stall) rode them.
+TEST_F(SigmaSlfReaderTest, AWheelThatCatchesUpAfterAStallRodeItsCount) {
+  QList<Entry> entries = Entries(10);
+  for (Entry& e : entries) e.revolutions = "10";
+  for (int i = 2; i < 8; ++i) entries[i].revolutions = "0";
+  entries[8].revolutions = "70";
+  ASSERT_TRUE(Read(Log(Header("5", "2100"), entries)));
+  EXPECT_NEAR(RecordingInfo->Distance, (3 * 10 + 70) * 2.1 / 1000, 1e-9);
+}
+
 TEST_F(SigmaSlfReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {
   QList<Entry> entries = Entries(3);
   entries[0].pulse = "180";

@@ -7,6 +7,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/time_utils.h"
 
 #include <algorithm>
@@ -102,7 +103,26 @@ class SlfReader {
   std::vector<int64_t> elapsedAt_;
   std::vector<bool> speedAt_;
   bool revolutionsCounted_ = false;
+  // The last logged speed a rider could ride, km/h: a speed faster than any
+  // rider (a glitch) rides at it instead.
+  double loggedKmh_ = 0;
+  // Per entry with a wheel count: its index, seconds and speed, km/h; NaN
+  // for a count no rider rides (a glitch), which rides at the slower of the
+  // entries' around it once they are read.
+  struct WheelStep {
+    int index;
+    int seconds;
+    double kmh;
+  };
+  std::vector<WheelStep> wheelSteps_;
+  int stalledSeconds_ = 0;  // of the entries since the wheel last counted
+  void RideWheelGlitches();
 };
+
+// Kmh where a rider can ride it, else Held (the log is taken as a ride).
+double RiddenKmh(double kmh, double held) {
+  return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(RideSport::Ride) ? kmh : held;
+}
 
 // The wheel counts its revolutions into whichever entry they fall in: one
 // entry gets a few more, the next a few less, and a step read from them runs
@@ -190,6 +210,28 @@ bool SlfReader::Store() {
   return false;
 }
 
+// A wheel count no rider rides (a spike of a whole ride's revolutions in one
+// entry) rides its seconds at the slower of the entries before and after it:
+// a count that goes on from a stop or into one rides no faster than they.
+void SlfReader::RideWheelGlitches() {
+  THRMType& b = *ImportBuffer;
+  const auto ridden = [&](std::size_t from, int direction) {
+    for (auto k = static_cast<std::ptrdiff_t>(from) + direction;
+         k >= 0 && k < static_cast<std::ptrdiff_t>(wheelSteps_.size()); k += direction)
+      if (!std::isnan(wheelSteps_[static_cast<std::size_t>(k)].kmh)) return wheelSteps_[static_cast<std::size_t>(k)].kmh;
+    return -1.0;
+  };
+  for (std::size_t g = 0; g < wheelSteps_.size(); ++g) {
+    const WheelStep& step = wheelSteps_[g];
+    if (!std::isnan(step.kmh) || step.index >= count_) continue;
+    const double before = ridden(g, -1), after = ridden(g, 1);
+    const double kmh = before < 0 ? std::max(after, 0.0) : after < 0 ? before : std::min(before, after);
+    const double km = step.seconds * kmh / 3600.0;
+    for (int i = step.index; i < count_; ++i) b.Distance[i] += km;
+    distance_ += km;
+  }
+}
+
 bool SlfReader::Read() {
   THRMType& b = *ImportBuffer;
   THRMGenType& info = *RecordingInfo;
@@ -249,8 +291,14 @@ bool SlfReader::Read() {
         // The step alternates down to rate - 1; a log sampled every second
         // reaches 0 there, and its revolutions count over one second.
         const int seconds = std::max(step_, 1);
-        const double speed = wheel_ * revolutions / seconds * 3.6 * 0.001;
-        distance_ += seconds * speed / 3600.0;
+        // A wheel sensor that stalled catches up: its count is judged over
+        // the entries it counted nothing in too.
+        const int span = seconds + stalledSeconds_;
+        double kmh = wheel_ * revolutions / seconds * 3.6 * 0.001;
+        if (std::isnan(RiddenKmh(wheel_ * revolutions / span * 3.6 * 0.001, NAN))) kmh = NAN;
+        if (!std::isnan(kmh)) distance_ += seconds * kmh / 3600.0;
+        stalledSeconds_ = revolutions > 0 ? 0 : span;
+        wheelSteps_.push_back({count_, seconds, kmh});
         revolutionsCounted_ = true;
       } else {
         speedDistance_ = true;
@@ -259,7 +307,8 @@ bool SlfReader::Read() {
       speedDistance_ = true;
     } else if (upper.startsWith(QStringLiteral("<SPEED>"))) {
       const QString value = ElementText(line);
-      const double speed = value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value);
+      loggedKmh_ = RiddenKmh(value == QStringLiteral("NaN") ? 0.0 : DecimalOrZero(value), loggedKmh_);
+      const double speed = loggedKmh_;
       if (speedDistance_) distance_ += step_ * speed / 3600.0;
       b.Speed[count_] = speed;
       speedLogged_ = true;
@@ -274,6 +323,7 @@ bool SlfReader::Read() {
     }
   }
 
+  RideWheelGlitches();
   if (revolutionsCounted_ && !speedDistance_) LayWheelDistanceAlongSpeeds(count_, rate_, elapsedAt_, speedAt_);
   DeviceLogSummary summary;
   summary.Count = count_;

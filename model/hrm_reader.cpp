@@ -256,6 +256,17 @@ class HrmReader {
   int ReadLapNotes(int index);
   void ReadSamples(int first, int count);
   void ReadColumnValues(QStringView line, SampleValues& values);
+  // The speed a sensor's field gives, km/h: one that does not read, below 0
+  // or faster than any rider (a spike) is no speed it measured; the
+  // previous sample's (Held) holds, so the distance neither falls nor leaps
+  // beyond the pace around it, and a spike is no maximum. The file is
+  // taken as a ride.
+  double SensorSpeed(QStringView field, double held) const {
+    int tenths = 0;
+    if (!ParseInt(field, tenths) || tenths < 0) return held;
+    const double kmh = units_.Speed(tenths);
+    return kmh <= SportLimitKmh(RideSport::Ride) ? kmh : held;
+  }
   void ReadOldValues(QStringView line, SampleValues& values);
   QString LapLabel(int sampleIndex, int elapsed, bool lastLine);
   void UpdateTemperatureStep(int sampleIndex);
@@ -507,10 +518,7 @@ void HrmReader::ReadColumnValues(QStringView line, SampleValues& values) {
     values.Altitude = ParseInt(fields[altitudeColumn], number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
   }
   values.Speed = 0;
-  // A speed below 0 is no speed a sensor measures: like one that does not
-  // read, the previous sample's holds, so the distance never falls.
-  if (speedColumn > 0)
-    values.Speed = ParseInt(fields[speedColumn], number) && number >= 0 ? units_.Speed(number) : previous_.Speed;
+  if (speedColumn > 0) values.Speed = SensorSpeed(fields[speedColumn], previous_.Speed);
   previous_ = values;
 }
 
@@ -531,7 +539,7 @@ void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
   if (ParseInt(heartRate, number)) {
     previous_.HeartRate = number;
     if (ParseInt(speed, number)) {
-      if (number >= 0) previous_.Speed = units_.Speed(number);
+      previous_.Speed = SensorSpeed(speed, previous_.Speed);
       previous_.Altitude = ParseInt(altitude, number) ? units_.Altitude(number, altitudeFactor_) : kNoAltitude;
     }
   }

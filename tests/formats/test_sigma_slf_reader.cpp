@@ -317,6 +317,56 @@ TEST_F(SigmaSlfReaderTest, SpeedAndDistance) {
   EXPECT_NEAR(RecordingInfo->AvgSpeed, 0.06 * 3600 / 9, 1e-9);
 }
 
+// A device's spike, in the wheel's count of an entry (4,000 km) or in its
+// logged speed (2,000 km/h): no rider rides it, so the entry rides at the
+// pace before it; the distance and the maximum are those of the same log
+// without the spike.
+TEST_F(SigmaSlfReaderTest, AnEntryNoRiderRidesGoesOnAtThePaceBeforeIt) {
+  const struct {
+    const char* name;
+    QByteArray wheel;
+    QByteArray revolutions;
+    QByteArray speed;
+  } cases[] = {
+      {"the wheel's count", "2100", "1904762", "18"},
+      {"the wheel's count and its speed", "2100", "1904762", "2000"},
+      {"the logged speed, without a wheel", QByteArray(), "0", "2000"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<Entry> entries = Entries(8);
+    for (Entry& e : entries) {
+      e.revolutions = "10";
+      e.speed = "18";
+    }
+    MakeFree();
+    ASSERT_TRUE(Read(Log(Header("5", c.wheel), entries)));
+    const double distance = RecordingInfo->Distance;
+    const double maximum = RecordingInfo->MaxSpeed;
+    ASSERT_GT(distance, 0);
+    entries[4].revolutions = c.revolutions;
+    entries[4].speed = c.speed;
+    MakeFree();
+    ASSERT_TRUE(Read(Log(Header("5", c.wheel), entries)));
+    // The step the spike takes is the one before it, where the steps of
+    // 5 and 4 s in turn make it that of the other second.
+    EXPECT_NEAR(RecordingInfo->Distance, distance, 0.25 * distance / 8);
+    EXPECT_LE(RecordingInfo->MaxSpeed, maximum);
+    for (int i = 1; i < 8; ++i) EXPECT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]);
+  }
+}
+
+// A wheel sensor that stalls for six entries and then counts their 147 m at
+// once (132 km/h over the one entry, 17 km/h over the stall) rode them.
+TEST_F(SigmaSlfReaderTest, AWheelThatCatchesUpAfterAStallRodeItsCount) {
+  QList<Entry> entries = Entries(10);
+  for (Entry& e : entries) e.revolutions = "10";
+  for (int i = 2; i < 8; ++i) entries[i].revolutions = "0";
+  entries[8].revolutions = "70";
+  ASSERT_TRUE(Read(Log(Header("5", "2100"), entries)));
+  EXPECT_NEAR(RecordingInfo->Distance, (3 * 10 + 70) * 2.1 / 1000, 1e-9);
+}
+
 TEST_F(SigmaSlfReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {
   QList<Entry> entries = Entries(3);
   entries[0].pulse = "180";

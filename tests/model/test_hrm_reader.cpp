@@ -306,6 +306,7 @@ TEST_F(HrmReaderTest, OlderVersionsReadHeartRateSpeedAltitude) {
       {105, "120\t250\t35", 120, 25.0, 35},  {102, "120\t250", 120, 25.0, 100},  // one TAB: altitude "10"
       {105, "120\t250", 120, 25.0, 10},      {105, "\t150\t35", 150, 0.0, 35},   // empty heart rate: the next value
       {105, "120\t-250\t35", 120, 0.0, 35},  // a speed below 0 is none: the one before (none) holds
+      {105, "120\t20000\t35", 120, 0.0, 35},  // 2,000 km/h is no rider's: the one before (none) holds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.row) + " v" + std::to_string(c.version));
@@ -337,6 +338,8 @@ TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
       {"speed no number", "150\tabc\t90\t420", 150, 25.0, 90, 420},
       // A sensor's glitch below 0 would take distance back.
       {"negative speed", "150\t-300\t90\t420", 150, 25.0, 90, 420},
+      // A sensor's spike no rider rides would leap the distance on.
+      {"speed beyond any rider", "150\t20000\t90\t420", 150, 25.0, 90, 420},
       {"empty cadence", "150\t300\t\t420", 150, 30.0, 85, 420},
       // A height that does not read is none (kNone): it lies between the
       // rows around it, or is the one before in the last row.
@@ -375,6 +378,19 @@ TEST_F(HrmReaderTest, DamagedRowsKeepThePreviousSamplesValues) {
       }
     }
   }
+}
+
+// A sensor's spike of 2,000 km/h: the speed before it holds, so the
+// distance goes on at the pace around it and the maximum is the rider's.
+TEST_F(HrmReaderTest, ASpeedNoRiderRidesAddsNoDistanceAndIsNoMaximum) {
+  HrmFile file;
+  file.SMode = QStringLiteral("100000000");
+  file.Rows = QStringList{QStringLiteral("120\t250"), QStringLiteral("121\t20000"), QStringLiteral("122\t260")};
+  ASSERT_TRUE(ReadHrmFile(file.Lines()));
+  const int interval = RecordingInfo->Interval;
+  ASSERT_GT(interval, 0);
+  EXPECT_NEAR(RecordingInfo->Distance, interval * (25.0 + 25.0 + 26.0) / 3600, 1e-9);
+  EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 26.0);
 }
 
 TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {

@@ -73,14 +73,21 @@ QByteArray FugawiGpsFile(const std::vector<Point>& points) {
 
 // A Sigma log at the sampling rate Rate (the device logs its entries Rate
 // and Rate - 1 s apart in turn): the wheel's revolutions of 2,096 mm since
-// the entry before and the device's speed an entry.
+// the entry before and the device's speed an entry. The device counts each
+// entry's revolutions afresh: a counter's spike (a count the next sample
+// falls back from to go on from the count before) is that one entry's
+// glitch, its revolutions lost, and the entries after it count what they
+// rode (from where the counter stood then, between its neighbours); after a
+// restart of the counter they count on from its new count.
 constexpr double kSigmaWheelMetres = 2.096;
 template <class Point>
 QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
   QList<sigma_slf::Entry> entries;
   double turned = 0;
-  for (const Point& p : points) {
-    const double turns = std::floor(p.metres / kSigmaWheelMetres + 1e-9);
+  const auto turnsAt = [&](std::size_t k) { return std::floor(points[k].metres / kSigmaWheelMetres + 1e-9); };
+  for (std::size_t k = 0; k < points.size(); ++k) {
+    const Point& p = points[k];
+    const double turns = turnsAt(k);
     sigma_slf::Entry e;
     e.revolutions = QByteArray::number(std::max(0.0, turns - turned), 'f', 0);
     e.speed = QByteArray::number(p.kmh, 'f', 2);
@@ -88,7 +95,15 @@ QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
     e.altitude = "420";
     e.temperature = "16";
     entries << e;
-    turned = std::max(turned, turns);
+    const double next = k + 1 < points.size() ? turnsAt(k + 1) : turns;
+    if (next < turns && next >= turned && k > 0) {
+      const double share = (p.seconds - points[k - 1].seconds) / (points[k + 1].seconds - points[k - 1].seconds);
+      turned = std::floor(turned + share * (next - turned));
+    } else if (turns < turned && next < turned && next >= turns) {
+      turned = turns;  // a restart: the entries after count from its new count
+    } else {
+      turned = std::max(turned, turns);
+    }
   }
   return sigma_slf::Log(sigma_slf::Header(QByteArray::number(rate), "2096"), entries);
 }

@@ -120,9 +120,7 @@ class SlfReader {
 };
 
 // Kmh where a rider can ride it, else Held (the log is taken as a ride).
-double RiddenKmh(double kmh, double held) {
-  return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(RideSport::Ride) ? kmh : held;
-}
+double RiddenKmh(double kmh, double held) { return RiddenKmhOr(kmh, held, RideSport::Ride); }
 
 // The wheel counts its revolutions into whichever entry they fall in: one
 // entry gets a few more, the next a few less, and a step read from them runs

@@ -263,9 +263,7 @@ class HrmReader {
   // taken as a ride.
   double SensorSpeed(QStringView field, double held) const {
     int tenths = 0;
-    if (!ParseInt(field, tenths) || tenths < 0) return held;
-    const double kmh = units_.Speed(tenths);
-    return kmh <= SportLimitKmh(RideSport::Ride) ? kmh : held;
+    return ParseInt(field, tenths) ? RiddenKmhOr(units_.Speed(tenths), held, RideSport::Ride) : held;
   }
   void ReadOldValues(QStringView line, SampleValues& values);
   QString LapLabel(int sampleIndex, int elapsed, bool lastLine);

@@ -64,6 +64,10 @@ RideSport SportNamed(QStringView name) {
   return RideSport::Ride;
 }
 
+double RiddenKmhOr(double kmh, double held, RideSport sport) {
+  return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(sport) ? kmh : held;
+}
+
 double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
                       const DeviceMaxima& device) {
   const std::size_t n = std::min(clock.size(), km.size());

@@ -36,6 +36,11 @@ constexpr double kMaximumSpanKm = 0.1;
 // reach about 100, a sprinter 44, a race walker 16, a swimmer 8.
 double SportLimitKmh(RideSport sport);
 
+// A speed a device logged, km/h, where a rider of the sport can ride it;
+// else Held (one that is not finite, below 0 or above the sport's limit is
+// a glitch: the speed before it holds).
+double RiddenKmhOr(double kmh, double held, RideSport sport);
+
 // The sport a file names (a TCX activity's Sport, a GPX track's type, an
 // HRM's mode text): running, walking or hiking, swimming; a ride where it
 // names none or another.

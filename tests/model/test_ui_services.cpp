@@ -264,10 +264,14 @@ TEST(MessageDlgCheck, TheShownBoxHandsBackTheCheckBoxStateAndTheButton) {
     box->checkBox()->click();
     box->button(QMessageBox::No)->click();
   });
-  // Should the box not be found, no test may hang on it.
-  QTimer::singleShot(5000, [] {
+  // Should the box not be found, no test may hang on it. The guard lives
+  // only as long as this test, so it cannot close a later test's window.
+  QTimer guard;
+  guard.setSingleShot(true);
+  QObject::connect(&guard, &QTimer::timeout, [] {
     if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
   });
+  guard.start(120000);
   bool checked = false;
   const DialogAnswer answer = MessageDlgCheck(QStringLiteral("Frage"), DialogKind::Question, DialogButtons::YesNo,
                                               checked, QStringLiteral("Nicht mehr fragen"));

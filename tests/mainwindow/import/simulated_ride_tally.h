@@ -207,11 +207,14 @@ struct SimRow {
 // figures agree with each other and the distance never falls, and on
 // clean rides it keeps to its bound; the riding time, the maximum and the
 // faulty rides (their date, start and duration too, and no refusal) where
-// TRAILVEX_SIM_OPEN names them ("riding", "maxima", "faults"). Off the
+// TRAILVEX_SIM_OPEN names them ("riding", "maxima", "faults"); from seed
+// TRAILVEX_SIM_FIRST_SEED on (1 without it). Off the
 // truth: the first few rides in full, the others by their seeds.
 inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(const SimulatedRide&)>& unitMetres,
                                 const std::function<ImportedRide(const SimulatedRide&)>& import) {
   const int seeds = EnvironmentNumber("TRAILVEX_SIM_SEEDS", row.defaultSeeds);
+  // A long run split over several processes gives each its own seeds.
+  const int firstSeed = EnvironmentNumber("TRAILVEX_SIM_FIRST_SEED", 1);
   const bool holdMaxima = OpenCheck("maxima");
   const bool holdRiding = OpenCheck("riding");
   const bool holdFaults = OpenCheck("faults");
@@ -219,7 +222,7 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
   Tally clean, faulty;
   int printed = 0;
   for (int k = 0; k < seeds; ++k) {
-    const auto seed = static_cast<uint32_t>(1 + k);
+    const auto seed = static_cast<uint32_t>(firstSeed + k);
     const SimSport sport = static_cast<SimSport>(seed % 4);
     const SimulatedRide ride = SimulateRide(seed, sport, row.sampledEvery > 0 ? row.sampledEvery : interval);
     const bool faults = HasDeviceFaults(ride.device);

@@ -796,7 +796,9 @@ void GpsReaderFrame::DecideStops(int last) {
     else
       device.speedsKmh.push_back(b.Speed[k]);
   }
-  device.speedsKmh = SpeedCapsKmh(device.speedsKmh.data(), device.speedsKmh.size());
+  device.speedsKmh = DeviceSpeedCapsKmh(
+      device.speedsKmh.data(), device.speedsKmh.size(),
+      ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
   RecordingInfo->MaxSpeed = HeldMaximumKmh(seconds, ridden.Km, Sport, device);
 }
 

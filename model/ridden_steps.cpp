@@ -349,7 +349,9 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   // A counter's spike no rider rode leaves the distance and the maximum.
   RiddenSteps ridden = RiddenWithoutGlitches(clock, km, Options.NetTimeLevel, RideSport::Ride);
   DeviceMaxima device;
-  if (keepSpeeds) device.speedsKmh = SpeedCapsKmh(b.Speed.data(), n);
+  if (keepSpeeds && n > 0)
+    device.speedsKmh = DeviceSpeedCapsKmh(
+        b.Speed.data(), n, ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
   for (std::size_t k = 0; k < n; ++k) {
     b.Distance[k] = ridden.Km[k];
     // A step without time of its own keeps the speed the reader gave it.

@@ -53,7 +53,7 @@ TEST_F(SingleReaderFaultsTest, ASteadyRiderIsNeverFasterOnAverageThanAtHisMaximu
                 figures.AvgMovingSpeed, figures.MaxSpeed);
     ExpectRideFiguresAgree(figures);
     EXPECT_GE(figures.MaxSpeed, figures.AvgMovingSpeed);
-    EXPECT_LE(figures.MaxSpeed, 4.95 + 1e-9);
+    EXPECT_LE(figures.MaxSpeed, 4.95);
   }
 }
 
@@ -82,7 +82,7 @@ TEST_F(SingleReaderFaultsTest, FaultyAndCoarseRidesHoldToTheirTruth) {
     int interval;
   } cases[] = {
       {"iBike: a NaN line 14 s into a swim across midnight", Written::IBike, 19, 1},
-      {"iBike: a walker's counter a hair faster than his logged 4.9 km/h", Written::IBike, 14, 1},
+      {"iBike: a NaN line 3 min into a walk with pauses", Written::IBike, 14, 1},
       {"iBike: braking into a stop at a 10-m counter", Written::IBike, 35, 10},
       {"iBike: a sprint's last sample at 38.9 km/h, 20-s samples", Written::IBike, 8, 20},
       {"TUR: a swim's 10-m counter at 2-s samples", Written::Tur, 3, 2},

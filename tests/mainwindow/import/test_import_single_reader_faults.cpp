@@ -59,18 +59,6 @@ TEST_F(SingleReaderFaultsTest, ASteadyRiderIsNeverFasterOnAverageThanAtHisMaximu
 
 enum class Written { IBike, Tur, Hac4Pro };
 
-QString FileName(Written written) {
-  switch (written) {
-    case Written::IBike:
-      return QStringLiteral("ibike.csv");
-    case Written::Tur:
-      return QStringLiteral("tour.tur");
-    case Written::Hac4Pro:
-      break;
-  }
-  return {};
-}
-
 // Simulated rides (support/ride_simulator.h) that single readers got wrong:
 // each within its bounds of riding time, distance and maximum, its duration
 // the device's, and its figures agreeing with each other, shown and stored.
@@ -100,13 +88,13 @@ TEST_F(SingleReaderFaultsTest, FaultyAndCoarseRidesHoldToTheirTruth) {
     double duration = ride.truth.duration;
     switch (c.written) {
       case Written::IBike:
-        figures = ImportShowAndStore(FileName(c.written),
+        figures = ImportShowAndStore(QStringLiteral("ibike.csv"),
                                      counter_files::IBikeFileFrom(counter, c.interval, StartOf(ride)));
         // One sample an interval: the file has no pause gap.
         duration -= ride.truth.gapSeconds;
         break;
       case Written::Tur:
-        figures = ImportShowAndStore(FileName(c.written), counter_files::TurFileFrom(counter, StartOf(ride)));
+        figures = ImportShowAndStore(QStringLiteral("tour.tur"), counter_files::TurFileFrom(counter, StartOf(ride)));
         unitMetres = 10;
         break;
       case Written::Hac4Pro:

@@ -3,6 +3,7 @@
 #include "formats/gps_track_listing.h"
 #include "formats/kml_writer.h"
 #include "formats/ovl_writer.h"
+#include "model/device_speed_caps.h"
 #include "model/elapsed_seconds.h"
 #include "model/geo_utils.h"
 #include "model/import_finisher.h"
@@ -795,6 +796,9 @@ void GpsReaderFrame::DecideStops(int last) {
     else
       device.speedsKmh.push_back(b.Speed[k]);
   }
+  device.speedsKmh = DeviceSpeedCapsKmh(
+      device.speedsKmh.data(), device.speedsKmh.size(),
+      ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
   RecordingInfo->MaxSpeed = HeldMaximumKmh(seconds, ridden.Km, Sport, device);
 }
 

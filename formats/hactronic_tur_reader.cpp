@@ -294,7 +294,12 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
     info.MaxSpeed = HeldImportMaximumKmh(count, RideSport::Ride);
   }
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
+    // The smoothed speeds are the chart's; the maximum stays the one the
+    // counter held (the smoothing would raise it to its fastest 2-s to 10-s
+    // window of 10-m steps).
+    const double held = info.MaxSpeed;
     SmoothImportSpeed(interval);
+    info.MaxSpeed = held;
     // The smoothed speeds time a tour only where its counter cannot tell
     // its stops: they smear a stop's edges into riding.
     if (Options.ExtendedNetTime && !riddenSeconds) ComputeMovingTime(startSeconds, interval, movingSeconds);

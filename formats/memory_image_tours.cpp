@@ -8,6 +8,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/ridden_steps.h"
 #include "model/time_utils.h"
 #include "platform/format_settings.h"
@@ -334,16 +335,21 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   const std::optional<int64_t> ridden = RiddenImportSeconds(ImportLastSample + 1, true);
   if (ridden) {
     moving = static_cast<int>(*ridden);
-    RecordingInfo->MaxSpeed = 0;
     for (int k = 1; k <= ImportLastSample; ++k) {
       const int stepSeconds = k == last ? finalSeconds : Interval;
       if ((b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1]) && stepSeconds > 0)
         b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / stepSeconds;
-      RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[k]);
     }
+    // The fastest the counter's distance was held, not its fastest step.
+    RecordingInfo->MaxSpeed = HeldImportMaximumKmh(ImportLastSample + 1, RideSport::Ride);
   }
   if (IntervalFromMode() && (Interval == 2 || Interval == 5 || Interval == 10)) {
+    // The smoothed speeds are the chart's; the maximum stays the one the
+    // counter held (the smoothing would take its fastest 2-s to 10-s window
+    // of 10-m steps).
+    const double held = RecordingInfo->MaxSpeed;
     SmoothImportSpeed(Interval);
+    if (ridden) RecordingInfo->MaxSpeed = held;
     // The smoothed speeds time a tour only where its counter cannot tell
     // its stops: they smear a stop's edges into riding.
     if (Options.ExtendedNetTime && !ridden) ComputeMovingTime(startSeconds, Interval, moving);

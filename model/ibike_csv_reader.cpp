@@ -12,6 +12,7 @@
 #include "model/number_utils.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/ridden_distance.h"
 #include "model/ridden_steps.h"
 #include "model/string_utils.h"
@@ -19,6 +20,9 @@
 #include "platform/format_settings.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
 
 namespace {
 
@@ -37,8 +41,11 @@ class IBikeReader {
  public:
   explicit IBikeReader(const ImportLines& lines)
       : lines_(lines), distances_(int(lines.size()), [this](int index) { return ReadDistance(index); }) {}
-  // Reads line Index; false when the line cannot be converted, which ends
-  // the reading (the samples read so far are kept).
+  // Reads line Index; false when the line cannot be converted and no line
+  // after it reads, which ends the reading (the samples read so far are
+  // kept). A sample line that does not read between readable ones is a
+  // sample the device lost: its interval passes, its values are the ones
+  // before it (the counter's catch-up is laid out as a stall's).
   bool ReadLine(int index, const QString& line);
   // True once the sample after the last one the recording can hold came in.
   bool LimitReached() const { return samples_ > MaxSamples; }
@@ -57,10 +64,15 @@ class IBikeReader {
     bool stops = false;
   };
   std::optional<Distance> ReadDistance(int index) const;
+  // The last line from the first sample line on that reads as a sample; -1
+  // where none does. Looked for once, while the numbers are read with a
+  // decimal point.
+  int LastSampleLine() const;
 
   const ImportLines& lines_;
   // Each line's distance read once, for the look ahead.
   LookAheadLines<Distance> distances_;
+  mutable std::optional<int> lastSampleLine_;
   TConvertClass convert_;
   int64_t startSeconds_ = 0;
   int samples_ = 0;
@@ -114,14 +126,37 @@ bool IBikeReader::ReadInterval(const QString& line) {
   return true;
 }
 
+// The numbers a sample line must have: speed, power, distance, cadence and
+// heart rate (a height that does not read is none).
+struct SampleValues {
+  double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0;
+};
+std::optional<SampleValues> ReadSampleValues(const QString& line) {
+  const QStringList fields = IBikeFields(7, line);
+  SampleValues v;
+  if (!TryStrToFloat(fields[0], v.speed) || !TryStrToFloat(fields[2], v.power) ||
+      !TryStrToFloat(fields[3], v.distance) || !TryStrToFloat(fields[4], v.cadence) ||
+      !TryStrToFloat(fields[5], v.heartRate))
+    return std::nullopt;
+  return v;
+}
+
+int IBikeReader::LastSampleLine() const {
+  if (!lastSampleLine_) {
+    lastSampleLine_ = -1;
+    for (int index = int(lines_.size()) - 1; index >= FirstSampleLine && *lastSampleLine_ < 0; --index)
+      if (ReadSampleValues(lines_[index])) lastSampleLine_ = index;
+  }
+  return *lastSampleLine_;
+}
+
 std::optional<IBikeReader::Distance> IBikeReader::ReadDistance(int index) const {
-  if (index < 5) return std::nullopt;
-  const QStringList fields = IBikeFields(7, lines_[index]);
-  double value = 0;
-  for (int field : {0, 2, 4, 5, 6})
-    if (!TryStrToFloat(fields[field], value)) return Distance{0, true};
-  if (!TryStrToFloat(fields[3], value)) return Distance{0, true};
-  return Distance{convert_.MilesToKm(value), false};
+  if (index < FirstSampleLine) return std::nullopt;
+  if (index > LastSampleLine()) return Distance{0, true};
+  const std::optional<SampleValues> values = ReadSampleValues(lines_[index]);
+  // A lost sample has no count of its own.
+  if (!values) return Distance{std::numeric_limits<double>::quiet_NaN(), false};
+  return Distance{convert_.MilesToKm(values->distance), false};
 }
 
 std::optional<double> IBikeReader::DistanceAhead(int index, int ahead) {
@@ -133,27 +168,38 @@ std::optional<double> IBikeReader::DistanceAhead(int index, int ahead) {
 }
 
 bool IBikeReader::ReadSample(int index, const QString& line) {
-  const QStringList fields = IBikeFields(7, line);
-  double speed = 0, power = 0, distance = 0, cadence = 0, heartRate = 0, altitude = 0;
-  if (!TryStrToFloat(fields[0], speed) || !TryStrToFloat(fields[2], power) || !TryStrToFloat(fields[3], distance) ||
-      !TryStrToFloat(fields[4], cadence) || !TryStrToFloat(fields[5], heartRate))
-    return false;
-  // A height that does not read is none; the import's end fills it.
-  const bool altitudeRead = TryStrToFloat(fields[6], altitude);
-
+  if (index > LastSampleLine()) return false;
   THRMType& buffer = *ImportBuffer;
   const int i = samples_;
+  const std::optional<SampleValues> read = ReadSampleValues(line);
+  // A lost sample keeps the values before it; its counter has none.
+  SampleValues values;
+  if (read) {
+    values = *read;
+  } else if (i > 0) {
+    values = {buffer.Speed[i - 1], buffer.Power[i - 1], std::numeric_limits<double>::quiet_NaN(),
+              double(buffer.Cadence[i - 1]), double(buffer.HeartRate[i - 1])};
+  } else {
+    values.distance = std::numeric_limits<double>::quiet_NaN();
+  }
+  // A height that does not read is none; the import's end fills it.
+  double altitude = 0;
+  const bool altitudeRead = read && TryStrToFloat(IBikeFields(7, line)[6], altitude);
+
   const int64_t clock = (startSeconds_ + int64_t(i) * RecordingInfo->Interval) % SecondsPerDay;
   buffer.Comment[i].clear();
   buffer.TimeText[i] = TextImportHms(clock < 0 ? clock + SecondsPerDay : clock);
-  buffer.Speed[i] = convert_.MilesToKm(speed);
-  buffer.Power[i] = static_cast<double>(Round(power));
+  // A speed no rider rides (a spike, below 0) is the sensor's glitch: the
+  // one before holds.
+  const double speed = read ? convert_.MilesToKm(values.speed) : values.speed;
+  buffer.Speed[i] = RiddenKmhOr(speed, i > 0 ? buffer.Speed[i - 1] : 0.0, RideSport::Ride);
+  buffer.Power[i] = static_cast<double>(Round(values.power));
   buffer.Distance[i] = ridden_.Next(
-      convert_.MilesToKm(distance), i > 0 ? buffer.Distance[i - 1] : 0.0,
+      read ? convert_.MilesToKm(values.distance) : values.distance, i > 0 ? buffer.Distance[i - 1] : 0.0,
       [&](int ahead) { return DistanceAhead(index, ahead); },
       double(startSeconds_ + int64_t(i) * RecordingInfo->Interval));
-  buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(cadence), 0, 0xFFFF));
-  buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(heartRate));
+  buffer.Cadence[i] = static_cast<uint16_t>(std::clamp<int64_t>(Round(values.cadence), 0, 0xFFFF));
+  buffer.HeartRate[i] = TextImportFrame::CutHeartRate(Round(values.heartRate));
   const bool earth = altitudeRead && IsEarthAltitude(convert_.FeetToMetresExact(altitude));
   buffer.Altitude[i] = earth ? convert_.FeetToMetres(altitude) : kNoAltitude;
   buffer.Temperature[i] = NoTemperature;
@@ -195,14 +241,23 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
   const int samples = reader.SampleCount();
   // A counter that stalled and then caught up at once was ridden through
   // the stretch at the pace around it, as every counter's reader lays it
-  // out; the speeds are the sensor's and keep telling the riding time.
-  if (samples >= 2 && buffer.Distance[samples - 1] > buffer.Distance[0]) RideImportSamples(samples, true);
+  // out.
+  std::vector<double> counted;
+  if (samples >= 2 && buffer.Distance[samples - 1] > buffer.Distance[0]) counted = RideImportSamples(samples, true).Kmh;
+  // The maximum is the one the counter held, within the sensor's speeds;
+  // the sensor's speed at one sample (a sprint's last second) is none.
+  const double held = info.MaxSpeed;
   for (int i = 0; i < samples; ++i) {
     frame.CountSample(i, false);
     // Every sample stands for one interval, the first one too, as the
     // duration counts them: a ride that never stood rides its duration.
-    if (buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
+    // It rides where the sensor's speed or the counter's step says so: a
+    // rider braking into a stop still counts his last metres, which the
+    // net average is taken over.
+    const bool stepRidden = std::size_t(i) < counted.size() && counted[size_t(i)] >= Options.NetTimeLevel;
+    if (buffer.Speed[i] >= Options.NetTimeLevel || stepRidden) frame.AddMovingSeconds(info.Interval);
   }
+  if (!counted.empty()) info.MaxSpeed = held;
   frame.SetTimeTotals(int64_t(samples) * info.Interval, samples > 0 ? buffer.Distance[samples - 1] : 0.0);
   Options.PowerOrigin = 1;
   frame.FinishHeartRates();

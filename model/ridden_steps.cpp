@@ -1,5 +1,6 @@
 #include "model/ridden_steps.h"
 
+#include "model/device_speed_caps.h"
 #include "model/geo_utils.h"
 #include "model/options.h"
 #include "model/ride_maximum.h"
@@ -348,7 +349,9 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   // A counter's spike no rider rode leaves the distance and the maximum.
   RiddenSteps ridden = RiddenWithoutGlitches(clock, km, Options.NetTimeLevel, RideSport::Ride);
   DeviceMaxima device;
-  if (keepSpeeds) device.speedsKmh.assign(b.Speed.begin(), b.Speed.begin() + static_cast<std::ptrdiff_t>(n));
+  if (keepSpeeds && n > 0)
+    device.speedsKmh = DeviceSpeedCapsKmh(
+        b.Speed.data(), n, ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
   for (std::size_t k = 0; k < n; ++k) {
     b.Distance[k] = ridden.Km[k];
     // A step without time of its own keeps the speed the reader gave it.

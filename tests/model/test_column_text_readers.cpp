@@ -388,11 +388,14 @@ TEST_F(ColumnTextReaders, IBikeReadsHeaderAndSamples) {
     EXPECT_EQ(b.Comment[i], "");
   }
   EXPECT_EQ(info.Duration, "00:00:09");
-  // Samples 0 and 2 move, each for its interval (the first one too: a ride
-  // that never stood rides its duration).
-  EXPECT_EQ(info.MovingTime, "00:00:06");
+  // Samples 0 and 2 move by their speeds, each for its interval (the first
+  // one too: a ride that never stood rides its duration); sample 1 by its
+  // counter's step (10 m in 3 s while the sensor read 1 km/h).
+  EXPECT_EQ(info.MovingTime, "00:00:09");
   EXPECT_DOUBLE_EQ(info.Distance, 0.03);
-  EXPECT_DOUBLE_EQ(info.MaxSpeed, 30.0);
+  // The counter's 30 m over the 6 s it held them; the sensor's 30 km/h is
+  // one moment's.
+  EXPECT_NEAR(info.MaxSpeed, 18.0, 1e-9);
   EXPECT_EQ(Options.PowerOrigin, 1);
   EXPECT_EQ(Options.DataMode, IBikeDataKind);
   EXPECT_EQ(LastSample, 2);
@@ -505,9 +508,9 @@ TEST_F(ColumnTextReaders, IBikeKeepsWhatItReadBeforeABadLine) {
     int lastSample;
     const char* startTime;
   } const cases[] = {
-      {"bad sample",
+      {"bad samples to the end",
        IBikeFile("metric", {"10,0,100,0.1,80,120,200,0", "10,0,100,0.2,80,120,200,0", "zehn,0,100,0.3,80,120,200,0",
-                            "10,0,100,0.4,80,120,200,0"}),
+                            "10,0,100,0.4,80"}),
        1, "09:05:07"},
       {"blank-separated samples", IBikeFile("metric", {"10 0 100 0.1 80 120 200 0", "10 0 100 0.2 80 120 200 0"}), 1,
        "09:05:07"},
@@ -531,6 +534,30 @@ TEST_F(ColumnTextReaders, IBikeKeepsWhatItReadBeforeABadLine) {
     EXPECT_EQ(Options.DataMode, IBikeDataKind);  // the finisher always runs
     EXPECT_EQ(FormatSettings::DecimalSeparator(), QLatin1Char(','));
   }
+}
+
+// A sample line that does not read between readable ones is a sample the
+// device lost: its interval passes and it holds the values before it, so the
+// ride after it is read on its clock; a speed no rider rides holds the one
+// before it.
+TEST_F(ColumnTextReaders, IBikeReadsOnPastASampleItLost) {
+  MakeFree();
+  ASSERT_TRUE(ReadIBikeCsv(IBikeFile("metric", {"10,0,100,0.1000,80,120,200,0", "10,0,100,0.1083,80,120,200,0",
+                                                "NaN,0,100,NaN,80,120,200,0", "10,0,1", "10,0,100,0.1333,80,120,200,0",
+                                                "2000,0,100,0.1417,80,120,200,0", "-3,0,100,0.1500,80,120,200,0",
+                                                "10,0,100,0.1583,80,120,200,0"})));
+  ASSERT_EQ(ImportLastSample, 7);
+  const THRMType& b = *ImportBuffer;
+  const char* clocks[] = {"09:05:07", "09:05:10", "09:05:13", "09:05:16", "09:05:19", "09:05:22", "09:05:25", "09:05:28"};
+  for (int i = 0; i <= 7; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(b.TimeText[i], QString::fromLatin1(clocks[i]));
+    // 10 km/h, 3 s a sample: the lost samples' stretch ridden at its pace.
+    EXPECT_NEAR(b.Distance[i], i * 10.0 * 3 / 3600, 0.0005);
+    EXPECT_NEAR(b.Speed[i], 10, 1e-9);
+  }
+  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:00:24"));
+  EXPECT_LE(RecordingInfo->MaxSpeed, 10.05 + 1e-9);
 }
 
 // ---- Column texts ---------------------------------------------------------------

@@ -26,13 +26,14 @@ inline QByteArray EntryText(const Entry& e) {
          "</Temp><Steigung>0</Steigung></Eintrag>\n";
 }
 
-// A null rate or wheel leaves its element out.
+// A null rate or wheel leaves its element out; the date with a two-digit
+// year, as the devices write it.
 inline QByteArray Header(const QByteArray& rate = "5", const QByteArray& wheel = "2100",
                          const QByteArray& start = "10:00:00", const QByteArray& name = "",
-                         const QByteArray& maximum = "190") {
+                         const QByteArray& maximum = "190", const QByteArray& date = "02.05.10") {
   QByteArray text = "<Log>\n<Information>\n<Name>" + name + "</Name><Notiz></Notiz>";
   if (!wheel.isNull()) text += "<RadGroesse>" + wheel + "</RadGroesse>";
-  text += "\n<HFMax>" + maximum + "</HFMax>\n<StartZeit>" + start + "</StartZeit>\n<StartDatum>02.05.10</StartDatum>\n";
+  text += "\n<HFMax>" + maximum + "</HFMax>\n<StartZeit>" + start + "</StartZeit>\n<StartDatum>" + date + "</StartDatum>\n";
   if (!rate.isNull()) text += "<SamplingRate>" + rate + "</SamplingRate>\n";
   return text + "</Information><LogEintraege>\n";
 }

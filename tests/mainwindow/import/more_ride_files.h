@@ -31,19 +31,19 @@ inline QByteArray HstFile(const QString& runs) {
          runs.toUtf8() + "</Running>\n</History>\n</TrainingCenterDatabase>\n";
 }
 
-// One run of a lap from 07:00:00 on 14.06.2026: position, altitude, heart
-// rate and whole-second stamp a point; the history has no distance nor
-// speed of its own.
+// One run of a lap from Start (by default 07:00:00 UTC on 14.06.2026):
+// position, altitude, heart rate and whole-second stamp a point; the
+// history has no distance nor speed of its own.
 template <class Point>
-QString HstRun(const std::vector<Point>& points) {
-  QString text = QStringLiteral("<Run>\n<Lap StartTime=\"%1\">\n<Track>\n").arg(gps_files::Stamp(0, 1));
+QString HstRun(const std::vector<Point>& points, const QDateTime& start = gps_files::DefaultStart()) {
+  QString text = QStringLiteral("<Run>\n<Lap StartTime=\"%1\">\n<Track>\n").arg(gps_files::Stamp(0, 1, start));
   for (const Point& p : points)
     text += QStringLiteral(
                 "<Trackpoint>\n<Position>\n<LatitudeDegrees>%1</LatitudeDegrees>\n"
                 "<LongitudeDegrees>%2</LongitudeDegrees>\n</Position>\n<AltitudeMeters>420</AltitudeMeters>\n"
                 "<HeartRateBpm>130</HeartRateBpm>\n<Time>%3</Time>\n</Trackpoint>\n")
                 .arg(gps_files::Degrees(p.latitude, 7), gps_files::Degrees(p.longitude, 7),
-                     gps_files::Stamp(std::round(p.seconds), 1));
+                     gps_files::Stamp(std::round(p.seconds), 1, start));
   return text + QStringLiteral("</Track>\n</Lap>\n</Run>\n");
 }
 
@@ -61,10 +61,11 @@ inline QString FugawiGpsLine(double latitude, double longitude, int altitude, co
 inline QByteArray FugawiGpsFile(const QString& lines) {
   return "# Each record: latitude, longitude, altitude, date, time\n#\n" + lines.toLatin1();
 }
-// The points from 07:00:00 on 14.06.2026, in whole seconds.
+// The points from Start (by default 07:00:00 on 14.06.2026), in whole
+// seconds, each with its own date.
 template <class Point>
-QByteArray FugawiGpsFile(const std::vector<Point>& points) {
-  const QDateTime start(QDate(2026, 6, 14), QTime(7, 0));
+QByteArray FugawiGpsFile(const std::vector<Point>& points,
+                         const QDateTime& start = QDateTime(QDate(2026, 6, 14), QTime(7, 0))) {
   QString lines;
   for (const Point& p : points)
     lines += FugawiGpsLine(p.latitude, p.longitude, 420, start.addSecs(std::lround(p.seconds)));
@@ -78,10 +79,13 @@ QByteArray FugawiGpsFile(const std::vector<Point>& points) {
 // falls back from to go on from the count before) is that one entry's
 // glitch, its revolutions lost, and the entries after it count what they
 // rode (from where the counter stood then, between its neighbours); after a
-// restart of the counter they count on from its new count.
+// restart of the counter they count on from its new count. The header
+// names the start's clock and its day with a two-digit year, as the device
+// writes them (by default 10:00:00 on 02.05.10).
 constexpr double kSigmaWheelMetres = 2.096;
 template <class Point>
-QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
+QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate,
+                        const QDateTime& start = QDateTime(QDate(2010, 5, 2), QTime(10, 0))) {
   QList<sigma_slf::Entry> entries;
   double turned = 0;
   const auto turnsAt = [&](std::size_t k) { return std::floor(points[k].metres / kSigmaWheelMetres + 1e-9); };
@@ -105,7 +109,10 @@ QByteArray SigmaSlfFile(const std::vector<Point>& points, int rate) {
       turned = std::max(turned, turns);
     }
   }
-  return sigma_slf::Log(sigma_slf::Header(QByteArray::number(rate), "2096"), entries);
+  return sigma_slf::Log(sigma_slf::Header(QByteArray::number(rate), "2096",
+                                          start.toString(QStringLiteral("hh:mm:ss")).toLatin1(), "", "190",
+                                          start.toString(QStringLiteral("dd.MM.yy")).toLatin1()),
+                        entries);
 }
 
 // A Suunto STE file: the log packed in a zip archive, as the device's

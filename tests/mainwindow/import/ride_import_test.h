@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLatin1Char>
 #include <QString>
@@ -69,6 +70,10 @@ class RideImportTest : public TourStoreImportTest {
     form_->AfterProfileLoaded(Options.ProfileFileName, false, true);
     return ShowAndStore();
   }
+  static QByteArray RecordSetBytes() {
+    QFile set(Options.DatasFolder + Options.RecordSetName);
+    return set.open(QIODevice::ReadOnly) ? set.readAll() : QByteArray();
+  }
   // The same where the import may refuse the file or show a message.
   ImportedRide TryImportShowAndStore(const QString& name, const QByteArray& bytes) {
     MakeFree();
@@ -84,8 +89,12 @@ class RideImportTest : public TourStoreImportTest {
     RideFigures figures;
     ReadRecordingSummary(figures);
     figures.StopsSheet = ShowStopsSheet(*form_);
+    // A tour is read back only where "Übernehmen" wrote one: the set's last
+    // tour may be an earlier ride's (a ride under 100 m asks whether it is a
+    // hike, and the question is not answered).
+    const QByteArray before = RecordSetBytes();
     const QList<TTourRecord> tours = StoreWithUebernehmen(figures.Shown);
-    figures.StoredRead = !tours.isEmpty();
+    figures.StoredRead = !tours.isEmpty() && RecordSetBytes() != before;
     if (figures.StoredRead) figures.Stored = tours.last();
     return figures;
   }

@@ -198,6 +198,9 @@ struct SimRow {
   // The file cannot carry the device's jumps, restarts and glitches: rides
   // with them are left out.
   bool faultsWritten = true;
+  // The file carries no date (the program's own text export): its day is
+  // not held.
+  bool dateless = false;
 };
 
 // Seeds rides (TRAILVEX_SIM_SEEDS, else the row's) of each sport, each
@@ -260,7 +263,13 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
     const QDateTime start = StartOf(ride);
     const double duration = truth.duration - (row.clockless ? truth.gapSeconds : 0);
     const QString date = start.date().toString(QStringLiteral("dd.MM.yyyy"));
-    miss.clock = RecordingInfo->Date != date || figures.Stored.Date != date ||
+    // The recording names the day as its file does (a Sigma's year in two
+    // digits); the tour stored names it in full. A file without a date
+    // gets today's, which no ride's truth can hold.
+    const bool dateRight = row.dateless || (figures.Stored.Date == date &&
+                                            (RecordingInfo->Date == date ||
+                                             RecordingInfo->Date == start.date().toString(QStringLiteral("dd.MM.yy"))));
+    miss.clock = !dateRight ||
                  RecordingInfo->StartTime != start.time().toString(QStringLiteral("hh:mm:ss")) ||
                  std::abs(SecondsOf(figures.Duration) - duration) > interval;
     Tally& tally = faults ? faulty : clean;

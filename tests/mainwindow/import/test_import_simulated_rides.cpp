@@ -140,11 +140,11 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
     case Reader::SuuntoSdf:
       return {QStringLiteral("log.sdf"), counter_files::SdfFileFrom(counter, start)};
     case Reader::Hst:
-      return {QStringLiteral("laeufe.hst"), more_files::HstFile(more_files::HstRun(ride.samples))};
+      return {QStringLiteral("laeufe.hst"), more_files::HstFile(more_files::HstRun(ride.samples, start))};
     case Reader::Pcx5:
       return {QStringLiteral("ride.trk"), gps_files::Pcx5File(ride.samples, start)};
     case Reader::FugawiWithPositions:
-      return {QStringLiteral("ride.fug"), more_files::FugawiGpsFile(ride.samples)};
+      return {QStringLiteral("ride.fug"), more_files::FugawiGpsFile(ride.samples, start)};
     case Reader::FugawiWithoutPositions:
       return {QStringLiteral("fugawi.txt"), counter_files::FugawiFileFrom(counter, start)};
     case Reader::SuuntoSte:
@@ -152,7 +152,7 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
     case Reader::SigmaSlf:
       // Sampled Interval - 0.5 s apart, logged at the rate half a second more.
       return {QStringLiteral("log.slf"),
-              more_files::SigmaSlfFile(ride.samples, static_cast<int>(std::lround(interval + 0.5)))};
+              more_files::SigmaSlfFile(ride.samples, static_cast<int>(std::lround(interval + 0.5)), start)};
     case Reader::ColumnText:
       return {QStringLiteral("export.txt"), counter_files::ColumnTextFileFrom(counter, start)};
     case Reader::RecordTable:
@@ -179,8 +179,9 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
       row.positions = kind.positions;
       row.sampledEvery = SampledEvery(kind.reader, interval);
       if (row.sampledEvery == 0) continue;
-      row.clockless = kind.reader == Reader::Hrm;
+      row.clockless = kind.reader == Reader::Hrm || kind.reader == Reader::IBike || kind.reader == Reader::SigmaSlf;
       row.sensorDistance = kind.reader == Reader::Hrm;
+      row.dateless = kind.reader == Reader::ColumnText;
       HoldRidesToTheTruth(
           row, [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
           [this, &kind](const SimulatedRide& ride) {

@@ -32,6 +32,7 @@
 // values after it go on is a spike.
 
 #include "model/counter_chains.h"
+#include "model/import_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -58,6 +59,7 @@ class RiddenDistance {
   // sample.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {},
               std::optional<double> seconds = std::nullopt) {
+    if (!ImportCounterRulesOn) return AsRead(counterKm, beforeKm);
     Clock(seconds);
     if (upcoming) Keep(counterKm, upcoming);
     int looked = upcoming ? kept_ : 0;
@@ -124,6 +126,14 @@ class RiddenDistance {
   };
 
   double Here() const { return count_->baseKm + (previous_ - count_->startKm); }
+
+  // The distance at CounterKm with the rules off: counted from the first
+  // value as it stands.
+  double AsRead(double counterKm, double beforeKm) {
+    if (!count_) count_ = Count{counterKm, beforeKm};
+    previous_ = counterKm;
+    return Here();
+  }
 
   // The values after the one being read, those read for the sample before
   // kept: a reader is asked for one new value a sample. The value being read

@@ -1,6 +1,7 @@
 #include "model/ridden_steps.h"
 
 #include "model/geo_utils.h"
+#include "model/import_rules.h"
 #include "model/options.h"
 #include "model/ride_maximum.h"
 #include "model/recording.h"
@@ -359,6 +360,7 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
 }
 
 std::optional<int64_t> RiddenImportSeconds(int count, bool keepSpeeds) {
+  if (!ImportCounterRulesOn) return std::nullopt;
   count = std::min(count, SampleArraySize);
   if (count < 2 || !(ImportBuffer->Distance[count - 1] > ImportBuffer->Distance[0])) return std::nullopt;
   return std::llround(RideImportSamples(count, keepSpeeds).MovingSeconds);

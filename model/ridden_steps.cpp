@@ -11,6 +11,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -61,36 +62,49 @@ struct RideAround {
   double paceWithStretch = 0;
 };
 
+// True when Units (at least 1) lies within a thousandth of a whole number.
+bool NearlyWhole(double units) {
+  // Below 2^52 adding a half is exact, and the cut rounds to the nearest;
+  // above it every double is whole. (A library call at every step beside
+  // every stretch costs more than the whole rest.)
+  const double nearest = units < 0x1p52 ? static_cast<double>(static_cast<int64_t>(units + 0.5)) : units;
+  return std::abs(units - nearest) < 1e-3;
+}
+
 RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
   RideAround around;
-  // On the stack: a long ride asks for this at every other step.
-  std::array<double, 2 * kPaceSteps> speeds{};
+  // On the stack, each step's speed taken once: a long ride asks for this
+  // at every other step.
+  std::array<const Step*, 2 * kPaceSteps> beside;
+  std::array<double, 2 * kPaceSteps> speeds;
+  std::array<double, 2 * kPaceSteps> ordered;
   std::size_t count = 0;
   const std::size_t first = k > kPaceSteps ? k - kPaceSteps : 0;
   const std::size_t end = std::min(steps.size(), k + kPaceSteps + 1);
-  for (std::size_t j = first; j < end; ++j)
-    if (j != k) speeds[count++] = steps[j].Kmh();
+  for (std::size_t j = first; j < end; ++j) {
+    if (j == k) continue;
+    beside[count] = &steps[j];
+    speeds[count] = ordered[count] = steps[j].Kmh();
+    ++count;
+  }
   if (count == 0) return around;
-  const auto middle = speeds.begin() + static_cast<std::ptrdiff_t>(count / 2);
-  std::nth_element(speeds.begin(), middle, speeds.begin() + static_cast<std::ptrdiff_t>(count));
+  const auto middle = ordered.begin() + static_cast<std::ptrdiff_t>(count / 2);
+  std::nth_element(ordered.begin(), middle, ordered.begin() + static_cast<std::ptrdiff_t>(count));
   around.median = *middle;
   double km = 0, seconds = 0;
   around.unitKm = std::numeric_limits<double>::infinity();
-  for (std::size_t j = first; j < end; ++j) {
-    if (j == k) continue;
-    around.unitKm = std::min(around.unitKm, steps[j].km);
-    if (steps[j].Kmh() < 0.4 * around.median) continue;
-    km += steps[j].km;
-    seconds += steps[j].span;
+  for (std::size_t i = 0; i < count; ++i) {
+    around.unitKm = std::min(around.unitKm, beside[i]->km);
+    if (speeds[i] < 0.4 * around.median) continue;
+    km += beside[i]->km;
+    seconds += beside[i]->span;
   }
   around.pace = km * 3600.0 / seconds;
   // Counters count in whole metres or tens of them; equal steps longer
   // than that are a steady rider's, no counter's unit.
   around.wholeUnits = around.unitKm <= kCounterUnitKm;
-  for (std::size_t j = first; j < end && around.wholeUnits; ++j) {
-    const double units = steps[j].km / around.unitKm;
-    around.wholeUnits = j == k || std::abs(units - std::round(units)) < 1e-3;
-  }
+  for (std::size_t i = 0; i < count && around.wholeUnits; ++i)
+    around.wholeUnits = NearlyWhole(beside[i]->km / around.unitKm);
   around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
   return around;
 }
@@ -139,6 +153,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   ridden.Kmh.assign(n, 0.0);
   ridden.Km.assign(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<Step> steps;
+  steps.reserve(n);
   std::size_t from = 0;
   for (std::size_t i = 1; i < n; ++i) {
     const double distance = km[i] - km[from];

@@ -146,12 +146,7 @@ class RiddenDistance {
     if (!Valid(counterKm) || newPart_ || keptEnds_ || kept_ < LookAheadSamples || counterKm < previous_) return false;
     if (counterKm == previous_ && (booting_ > 0 || !risen_)) return false;
     const double* ahead = Ahead();
-    double before = counterKm;
-    for (int k = 0; k < kept_; ++k) {
-      if (!(ahead[k] >= before && std::isfinite(ahead[k]))) return false;
-      before = ahead[k];
-    }
-    return true;
+    return fallsAt_ == 0 && ahead[0] >= counterKm && std::isfinite(ahead[0]);
   }
 
   // The distance at CounterKm with the rules off: counted from the first
@@ -175,9 +170,11 @@ class RiddenDistance {
         aheadAt_ = 0;
       }
       --kept_;
+      fallsAt_ = std::max(fallsAt_ - 1, 0);
     } else {
       kept_ = 0;
       keptEnds_ = false;
+      fallsAt_ = 0;
     }
     while (kept_ < LookAheadSamples && !keptEnds_) {
       const std::optional<double> next = upcoming(kept_ + 1);
@@ -185,7 +182,10 @@ class RiddenDistance {
         keptEnds_ = true;
         break;
       }
-      ahead_[size_t(aheadAt_ + kept_++)] = *next;
+      const std::size_t at = std::size_t(aheadAt_ + kept_);
+      ahead_[at] = *next;
+      if (kept_ > 0 && !(*next >= ahead_[at - 1] && std::isfinite(*next))) fallsAt_ = kept_;
+      ++kept_;
     }
   }
 
@@ -307,9 +307,13 @@ class RiddenDistance {
     if (counterKm >= previous_) lastStep_ = (counterKm - previous_) / (bridged_ + 1);
     if (counterKm > previous_) {
       booting_ = 0;
-      rises_[risesAt_ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      double& oldest = rises_[risesAt_ % rises_.size()];
+      const double left = oldest;
+      oldest = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
       timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
-      pace_ = *std::max_element(rises_.begin(), rises_.end());
+      // The largest of them, looked for anew only where it left.
+      if (oldest >= pace_) pace_ = oldest;
+      else if (left == pace_) pace_ = *std::max_element(rises_.begin(), rises_.end());
       riseSeconds_ = seconds_;
       sinceRise_ = 0;
       risen_ = true;
@@ -405,6 +409,9 @@ class RiddenDistance {
   // The values after the one read: kept_ of them from ahead_[aheadAt_] on.
   std::array<double, 4 * LookAheadSamples> ahead_{};
   int aheadAt_ = 0;
+  // The last of them that is no value or falls below the one before it
+  // (0: none after the first), for RunsOnAhead.
+  int fallsAt_ = 0;
   const double* Ahead() const { return ahead_.data() + aheadAt_; }
   int kept_ = 0;                                  // of them kept
   bool keptEnds_ = false;                         // no more after them

@@ -63,7 +63,7 @@ class LookAheadLines {
     // after it. Only where each record's kind is its own (no Of).
     if (!of && last_.found >= 0 && last_.line + 1 == line && last_.ahead == ahead && last_.lines == lines &&
         line >= first_) {
-      const std::optional<Record>& here = kept_[std::size_t(line - first_)];
+      const std::optional<Record>& here = line == first_ ? kept_.front() : kept_[std::size_t(line - first_)];
       if (!here || KindOf(*here) != Kind::Sample) {
         last_.line = line;
         return &*kept_[std::size_t(last_.found - first_)];
@@ -73,17 +73,18 @@ class LookAheadLines {
       fromLine = true;
     }
     last_.found = -1;
-    // Stepped through rather than indexed. Reading a line on moves the
-    // step's place.
+    // Stepped through rather than indexed; a line read on is the last one
+    // kept.
     typename std::deque<std::optional<Record>>::const_iterator at;
     for (int k = start; k < end; ++k) {
-      if (k == start || k >= next_) {
+      if (k >= next_) {
         Fill(k);
+      } else if (k == start) {
         at = kept_.cbegin() + std::ptrdiff_t(k - first_);
       } else {
         ++at;
       }
-      const std::optional<Record>& record = *at;
+      const std::optional<Record>& record = k + 1 == next_ ? kept_.back() : *at;
       if (!record) continue;
       const Kind kind = of ? of(*record) : KindOf(*record);
       if (kind == Kind::End) return nullptr;

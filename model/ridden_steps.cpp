@@ -73,11 +73,14 @@ bool NearlyWhole(double units) {
 
 // The ride around each step of a ride (RideAround), asked for step after
 // step: a long ride asks at every other step. Each step's speed is taken
-// once, and the speeds beside the step asked for are kept in order, the
-// window sliding on a step or two instead of being sorted anew.
+// once, each step's wholeness once for a unit, the speeds beside the step
+// asked for are kept in order, the window sliding on a step or two instead
+// of being sorted anew, and the answer for the step asked for last is kept.
 class RideAroundSteps {
  public:
-  explicit RideAroundSteps(const std::vector<Step>& steps) : steps_(steps), kmh_(steps.size()) {
+  explicit RideAroundSteps(const std::vector<Step>& steps)
+      : steps_(steps), kmh_(steps.size()), wholeOf_(steps.size(), std::numeric_limits<double>::quiet_NaN()),
+        whole_(steps.size()) {
     for (std::size_t j = 0; j < steps.size(); ++j) kmh_[j] = steps[j].Kmh();
   }
 
@@ -109,10 +112,7 @@ class RideAroundSteps {
     // than that are a steady rider's, no counter's unit.
     around.wholeUnits = around.unitKm <= kCounterUnitKm;
     if (around.wholeUnits)
-      beside([&](std::size_t j) {
-        around.wholeUnits = around.wholeUnits &&
-                            (steps_[j].km == around.unitKm || NearlyWhole(steps_[j].km / around.unitKm));
-      });
+      beside([&](std::size_t j) { around.wholeUnits = around.wholeUnits && Whole(j, around.unitKm); });
     around.paceWithStretch = (km + steps_[k].km) * 3600.0 / (seconds + steps_[k].span);
     return around_ = around;
   }
@@ -121,24 +121,33 @@ class RideAroundSteps {
   static std::size_t First(std::size_t k) { return k > kPaceSteps ? k - kPaceSteps : 0; }
   std::size_t End(std::size_t k) const { return std::min(steps_.size(), k + kPaceSteps + 1); }
 
+  // True when step J is a whole number of UnitKm: told once for each unit
+  // (the unit mostly stays from one step asked for to the next).
+  bool Whole(std::size_t j, double unitKm) {
+    if (!(wholeOf_[j] == unitKm)) {
+      wholeOf_[j] = unitKm;
+      whole_[j] = steps_[j].km == unitKm || NearlyWhole(steps_[j].km / unitKm);
+    }
+    return whole_[j];
+  }
+
   // The speeds of the steps beside K into Sorted_, in order.
   void Slide(std::size_t k) {
-    if (k_ < k && k - k_ <= 2) {
-      // From C to C + 1: step C + 1 leaves (it is the one asked for), and
-      // so does the first where the window moves on; step C comes in, and
-      // so does the last where the window reaches on.
-      for (std::size_t c = k_; c < k; ++c) {
-        Replace(kmh_[c + 1], kmh_[c]);
-        const bool leaves = First(c + 1) > First(c), comes = End(c + 1) > End(c);
-        if (leaves && comes) {
-          Replace(kmh_[First(c)], kmh_[End(c + 1) - 1]);
-        } else if (leaves) {
-          Replace(kmh_[First(c)], std::numeric_limits<double>::infinity());
-          --count_;
-        } else if (comes) {
-          sorted_[count_++] = std::numeric_limits<double>::infinity();
-          Replace(std::numeric_limits<double>::infinity(), kmh_[End(c + 1) - 1]);
-        }
+    if (k_ < k && k - k_ <= kPaceSteps) {
+      // Step K leaves (it is the one asked for) and step K_ comes in; the
+      // steps the window leaves behind at its start leave, those it reaches
+      // at its end come in.
+      constexpr double kPast = std::numeric_limits<double>::infinity();
+      Replace(kmh_[k], kmh_[k_]);
+      std::size_t out = First(k_), in = End(k_);
+      for (; out < First(k) && in < End(k); ++out, ++in) Replace(kmh_[out], kmh_[in]);
+      for (; out < First(k); ++out) {
+        Replace(kmh_[out], kPast);
+        --count_;
+      }
+      for (; in < End(k); ++in) {
+        sorted_[count_++] = kPast;
+        Replace(kPast, kmh_[in]);
       }
     } else {
       count_ = 0;
@@ -161,6 +170,8 @@ class RideAroundSteps {
 
   const std::vector<Step>& steps_;
   std::vector<double> kmh_;  // each step's speed
+  std::vector<double> wholeOf_;  // the unit each step was last told against
+  std::vector<char> whole_;      // and whether it was a whole number of it
   static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
   std::size_t k_ = kNone;  // the step the window and the answer are of
   std::array<double, 2 * kPaceSteps> sorted_;

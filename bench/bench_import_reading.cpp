@@ -16,12 +16,13 @@
 // start is none, the one end is not searched for anew from each of them).
 // A GPX track whose name takes 40 MB: listed for the track chooser and read.
 // The counter readers (CM, TRP, record table, Fugawi without GPS) on 54,000
-// samples each.
+// samples each, with the import's rules on the counter and without them.
 // Figures: time per MB read from the file's size (bytes_per_second) and the
 // peak resident memory the import added (peak_MB; Linux only).
 #include "formats/track_chooser_window.h"
 #include "mainwindow/import/import_dispatcher.h"
 #include "model/import_limits.h"
+#include "model/import_rules.h"
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording_model.h"
@@ -373,13 +374,17 @@ QString CounterInput(int kind) {
 }
 
 // The import of a counter reader's file of 54,000 samples: the look-ahead
-// that tells glitches from steps reads each line once.
+// that tells glitches from steps reads each line once. With rules 0 the
+// import's rules on the counter's samples are off (model/import_rules.h):
+// the reader alone, against which tools/bench_rules_cost.sh reads what the
+// rules cost in instructions.
 void BM_ImportCounterFile(benchmark::State& state) {
   const QString file = CounterInput(int(state.range(0)));
   if (file.isEmpty()) {
     state.SkipWithError("the input could not be written");
     return;
   }
+  ImportCounterRulesOn = state.range(1) != 0;
   AllocateRecordingModel();
   SilentDialogs dialogs;
   SetDialogService(&dialogs);
@@ -397,11 +402,12 @@ void BM_ImportCounterFile(benchmark::State& state) {
       break;
     }
   }
+  ImportCounterRulesOn = true;
   SetDialogService(nullptr);
 }
 BENCHMARK(BM_ImportCounterFile)
-    ->ArgName("kind")
-    ->DenseRange(0, 3)
+    ->ArgNames({"kind", "rules"})
+    ->ArgsProduct({{0, 1, 2, 3}, {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(BenchRuns(5));
 

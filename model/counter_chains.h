@@ -122,7 +122,7 @@ class Window {
 
   // How many values go on from value J (0 the one being read) when it stands
   // at Floor or above; 0 when it does not, or is no value.
-  int ChainFrom(int j, double floor) const { return j < size_ && valid_[j] && value_[j] >= floor ? chain_[j] : 0; }
+  int ChainFrom(int j, double floor) const { return j < size_ && valid_[j] && value_[j] >= floor ? Chain(j) : 0; }
 
   // Where the counter goes on from Floor among the values after the one
   // being read: the value most values go on from, or of as many the one
@@ -163,7 +163,7 @@ class Window {
     std::optional<Return> best;
     for (int j = 1; j < size_; ++j) {
       if (!valid_[j]) continue;
-      if (!best || chain_[j] > best->chain || (chain_[j] == best->chain && value_[j] < best->value)) best = At(j);
+      if (!best || Chain(j) > best->chain || (Chain(j) == best->chain && value_[j] < best->value)) best = At(j);
     }
     return best;
   }
@@ -187,7 +187,7 @@ class Window {
       if (value_[j] > before) quantum = std::min(quantum, value_[j] - before);
       if (!rise && value_[j] > floor) rise = Rise{At(j), 0, 0};
       before = value_[j];
-      const int next = next_[j];
+      const int next = NextOn(j);
       if (next < 0) break;
       j = next;
     }
@@ -214,16 +214,10 @@ class Window {
   // least the one before), and the next value on it.
   void Chains() {
     // A counter running on, as it mostly does: each value goes on from the
-    // one before it.
-    bool runsOn = valid_[0];
-    for (int j = 1; runsOn && j < size_; ++j) runsOn = value_[j] >= value_[j - 1];
-    if (runsOn) {
-      for (int j = 0; j < size_; ++j) {
-        chain_[j] = size_ - j;
-        next_[j] = low_[j] = j + 1 < size_ ? j + 1 : -1;
-      }
-      return;
-    }
+    // one before it, and the ways need no table (Chain, NextOn, LowOn).
+    runsOn_ = valid_[0];
+    for (int j = 1; runsOn_ && j < size_; ++j) runsOn_ = value_[j] >= value_[j - 1];
+    if (runsOn_) return;
     for (int j = size_ - 1; j >= 0; --j) {
       chain_[j] = valid_[j] ? 1 : 0;
       next_[j] = -1;
@@ -242,16 +236,25 @@ class Window {
     }
   }
 
+  // The longest way on from value J: how many values, and the nearest and
+  // the lowest next value on it (-1 at its end).
+  int Chain(int j) const { return runsOn_ ? size_ - j : chain_[j]; }
+  int NextOn(int j) const {
+    if (runsOn_) return j + 1 < size_ ? j + 1 : -1;
+    return next_[j];
+  }
+  int LowOn(int j) const { return runsOn_ ? NextOn(j) : low_[j]; }
+
   // Value J as a place the counter may go on from.
   Return At(int j) const {
-    const double low = PaceAfter(j, low_);
-    return Return{value_[j], ahead_[j], chain_[j], PaceAfter(j, next_), low};
+    const double low = PaceAfter(j, true);
+    return Return{value_[j], ahead_[j], Chain(j), PaceAfter(j, false), low};
   }
 
   // The step per sample from value J to the next rise on the way on from
-  // it; 0 when there is none.
-  double PaceAfter(int j, const std::array<int, LookAheadSamples + 1>& way) const {
-    for (int k = way[j]; k >= 0; k = way[k])
+  // it (the nearest or the Lowest); 0 when there is none.
+  double PaceAfter(int j, bool lowest) const {
+    for (int k = lowest ? LowOn(j) : NextOn(j); k >= 0; k = lowest ? LowOn(k) : NextOn(k))
       if (value_[k] > value_[j]) return (value_[k] - value_[j]) / (ahead_[k] - ahead_[j]);
     return 0;
   }
@@ -262,13 +265,17 @@ class Window {
     return -1;
   }
 
-  std::array<double, Capacity> value_{};
-  std::array<int, Capacity> ahead_{};
-  std::array<bool, Capacity> valid_{};
-  std::array<int, Capacity> chain_{};
-  std::array<int, Capacity> next_{};  // the nearest value on the longest way on
-  std::array<int, Capacity> low_{};   // the lowest
+  // The first Size_ entries are set (Add); the ways only where the values
+  // do not run on (Chains). A window is made for every sample read: nothing
+  // more is cleared.
+  std::array<double, Capacity> value_;
+  std::array<int, Capacity> ahead_;
+  std::array<bool, Capacity> valid_;
+  std::array<int, Capacity> chain_;
+  std::array<int, Capacity> next_;  // the nearest value on the longest way on
+  std::array<int, Capacity> low_;   // the lowest
   int size_ = 0;
+  bool runsOn_ = false;  // each value at least the one before
 };
 
 // True when the counter, held at Floor, catches up at its next rise faster

@@ -32,6 +32,7 @@
 // values after it go on is a spike.
 
 #include "model/counter_chains.h"
+#include "model/import_rules.h"
 
 #include <algorithm>
 #include <array>
@@ -58,11 +59,20 @@ class RiddenDistance {
   // sample.
   double Next(double counterKm, double beforeKm, const Upcoming& upcoming = {},
               std::optional<double> seconds = std::nullopt) {
+    if (!ImportCounterRulesOn) return AsRead(counterKm, beforeKm);
     Clock(seconds);
     if (upcoming) Keep(counterKm, upcoming);
+    // A counter that runs on through all the values looked ahead, as it
+    // mostly does, is counted as it stands: no value after it tells of a
+    // glitch, a restart or a drop-out. Counted finds the same for such a
+    // window; this only spares making it at every sample.
+    if (count_ && upcoming && RunsOnAhead(counterKm)) {
+      Step(counterKm);
+      return Out(Here());
+    }
     int looked = upcoming ? kept_ : 0;
-    if (count_) looked = counter_chains::BeforeRestart(counterKm, ahead_.data(), looked, previous_, lastStep_);
-    const counter_chains::Window window = counter_chains::Window::Of(counterKm, ahead_.data(), looked);
+    if (count_) looked = counter_chains::BeforeRestart(counterKm, Ahead(), looked, previous_, lastStep_);
+    const counter_chains::Window window = counter_chains::Window::Of(counterKm, Ahead(), looked);
     if (!count_) {
       // A first value that the next ones do not go on from is no start.
       if (!Valid(counterKm) || (upcoming && counter_chains::NoStart(window, refused_))) {
@@ -125,16 +135,46 @@ class RiddenDistance {
 
   double Here() const { return count_->baseKm + (previous_ - count_->startKm); }
 
+  // True when CounterKm and all the values looked ahead go on from the
+  // count, each at least the one before, with a full window after it (at
+  // least JumpConfirmation values confirm a rise, and it is not in the last
+  // samples): Counted would take it as it stands. A value the same as the
+  // count's only where no restart is booting and the count has risen (a
+  // held start may yet catch up).
+  bool RunsOnAhead(double counterKm) const {
+    static_assert(LookAheadSamples > counter_chains::JumpConfirmation);
+    if (!Valid(counterKm) || newPart_ || keptEnds_ || kept_ < LookAheadSamples || counterKm < previous_) return false;
+    if (counterKm == previous_ && (booting_ > 0 || !risen_)) return false;
+    const double* ahead = Ahead();
+    return fallsAt_ == 0 && ahead[0] >= counterKm && std::isfinite(ahead[0]);
+  }
+
+  // The distance at CounterKm with the rules off: counted from the first
+  // value as it stands.
+  double AsRead(double counterKm, double beforeKm) {
+    if (!count_) count_ = Count{counterKm, beforeKm};
+    previous_ = counterKm;
+    return Here();
+  }
+
   // The values after the one being read, those read for the sample before
   // kept: a reader is asked for one new value a sample. The value being read
   // must be the one kept as the next, or the kept ones are let go.
   void Keep(double counterKm, const Upcoming& upcoming) {
-    if (kept_ > 0 && (ahead_[0] == counterKm || (std::isnan(ahead_[0]) && std::isnan(counterKm)))) {
-      std::copy(ahead_.begin() + 1, ahead_.begin() + kept_, ahead_.begin());
+    const double* ahead = Ahead();
+    if (kept_ > 0 && (ahead[0] == counterKm || (std::isnan(ahead[0]) && std::isnan(counterKm)))) {
+      // The window slides on along its store; only at the store's end are
+      // the kept values moved back to its start.
+      if (++aheadAt_ + LookAheadSamples > int(ahead_.size())) {
+        std::copy(ahead_.begin() + aheadAt_, ahead_.begin() + aheadAt_ + kept_ - 1, ahead_.begin());
+        aheadAt_ = 0;
+      }
       --kept_;
+      fallsAt_ = std::max(fallsAt_ - 1, 0);
     } else {
       kept_ = 0;
       keptEnds_ = false;
+      fallsAt_ = 0;
     }
     while (kept_ < LookAheadSamples && !keptEnds_) {
       const std::optional<double> next = upcoming(kept_ + 1);
@@ -142,7 +182,10 @@ class RiddenDistance {
         keptEnds_ = true;
         break;
       }
-      ahead_[size_t(kept_++)] = *next;
+      const std::size_t at = std::size_t(aheadAt_ + kept_);
+      ahead_[at] = *next;
+      if (kept_ > 0 && !(*next >= ahead_[at - 1] && std::isfinite(*next))) fallsAt_ = kept_;
+      ++kept_;
     }
   }
 
@@ -193,7 +236,7 @@ class RiddenDistance {
       // count.
       const std::optional<counter_chains::Return> back = HeldStart(window, rate);
       if (!back || window.RestartFrom(previous_) > back->chain ||
-          counter_chains::ClimbsOn(counterKm, ahead_.data(), kept_, previous_, 0, lastStep_, lastStep_)) {
+          counter_chains::ClimbsOn(counterKm, Ahead(), kept_, previous_, 0, lastStep_, lastStep_)) {
         Step(counterKm);
         return Here();
       }
@@ -264,9 +307,13 @@ class RiddenDistance {
     if (counterKm >= previous_) lastStep_ = (counterKm - previous_) / (bridged_ + 1);
     if (counterKm > previous_) {
       booting_ = 0;
-      rises_[risesAt_ % rises_.size()] = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      double& oldest = rises_[risesAt_ % rises_.size()];
+      const double left = oldest;
+      oldest = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
       timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
-      pace_ = *std::max_element(rises_.begin(), rises_.end());
+      // The largest of them, looked for anew only where it left.
+      if (oldest >= pace_) pace_ = oldest;
+      else if (left == pace_) pace_ = *std::max_element(rises_.begin(), rises_.end());
       riseSeconds_ = seconds_;
       sinceRise_ = 0;
       risen_ = true;
@@ -359,7 +406,13 @@ class RiddenDistance {
     return Here();
   }
 
-  std::array<double, LookAheadSamples> ahead_{};  // the values after the one read
+  // The values after the one read: kept_ of them from ahead_[aheadAt_] on.
+  std::array<double, 4 * LookAheadSamples> ahead_{};
+  int aheadAt_ = 0;
+  // The last of them that is no value or falls below the one before it
+  // (0: none after the first), for RunsOnAhead.
+  int fallsAt_ = 0;
+  const double* Ahead() const { return ahead_.data() + aheadAt_; }
   int kept_ = 0;                                  // of them kept
   bool keptEnds_ = false;                         // no more after them
   std::optional<Count> count_;

@@ -2,6 +2,7 @@
 
 #include "model/device_speed_caps.h"
 #include "model/geo_utils.h"
+#include "model/import_rules.h"
 #include "model/options.h"
 #include "model/ride_maximum.h"
 #include "model/recording.h"
@@ -11,6 +12,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 #include <numbers>
 
@@ -61,39 +63,122 @@ struct RideAround {
   double paceWithStretch = 0;
 };
 
-RideAround RideAroundStep(const std::vector<Step>& steps, std::size_t k) {
-  RideAround around;
-  // On the stack: a long ride asks for this at every other step.
-  std::array<double, 2 * kPaceSteps> speeds{};
-  std::size_t count = 0;
-  const std::size_t first = k > kPaceSteps ? k - kPaceSteps : 0;
-  const std::size_t end = std::min(steps.size(), k + kPaceSteps + 1);
-  for (std::size_t j = first; j < end; ++j)
-    if (j != k) speeds[count++] = steps[j].Kmh();
-  if (count == 0) return around;
-  const auto middle = speeds.begin() + static_cast<std::ptrdiff_t>(count / 2);
-  std::nth_element(speeds.begin(), middle, speeds.begin() + static_cast<std::ptrdiff_t>(count));
-  around.median = *middle;
-  double km = 0, seconds = 0;
-  around.unitKm = std::numeric_limits<double>::infinity();
-  for (std::size_t j = first; j < end; ++j) {
-    if (j == k) continue;
-    around.unitKm = std::min(around.unitKm, steps[j].km);
-    if (steps[j].Kmh() < 0.4 * around.median) continue;
-    km += steps[j].km;
-    seconds += steps[j].span;
-  }
-  around.pace = km * 3600.0 / seconds;
-  // Counters count in whole metres or tens of them; equal steps longer
-  // than that are a steady rider's, no counter's unit.
-  around.wholeUnits = around.unitKm <= kCounterUnitKm;
-  for (std::size_t j = first; j < end && around.wholeUnits; ++j) {
-    const double units = steps[j].km / around.unitKm;
-    around.wholeUnits = j == k || std::abs(units - std::round(units)) < 1e-3;
-  }
-  around.paceWithStretch = (km + steps[k].km) * 3600.0 / (seconds + steps[k].span);
-  return around;
+// True when Units (at least 1) lies within a thousandth of a whole number.
+bool NearlyWhole(double units) {
+  // Below 2^52 adding a half is exact, and the cut rounds to the nearest;
+  // above it every double is whole. (A library call at every step beside
+  // every stretch costs more than the whole rest.)
+  const double nearest = units < 0x1p52 ? static_cast<double>(static_cast<int64_t>(units + 0.5)) : units;
+  return std::abs(units - nearest) < 1e-3;
 }
+
+// The ride around each step of a ride (RideAround), asked for step after
+// step: a long ride asks at every other step. Each step's speed is taken
+// once, each step's wholeness once for a unit, the speeds beside the step
+// asked for are kept in order, the window sliding on a step or two instead
+// of being sorted anew, and the answer for the step asked for last is kept.
+class RideAroundSteps {
+ public:
+  explicit RideAroundSteps(const std::vector<Step>& steps)
+      : steps_(steps), kmh_(steps.size()), wholeOf_(steps.size(), std::numeric_limits<double>::quiet_NaN()),
+        whole_(steps.size()) {
+    for (std::size_t j = 0; j < steps.size(); ++j) kmh_[j] = steps[j].Kmh();
+  }
+
+  // The ride around step K, from the steps beside it, each over its whole
+  // stretch (a catch-up rides at the pace, the step after a stop below it).
+  RideAround At(std::size_t k) {
+    if (k == k_) return around_;
+    Slide(k);
+    RideAround around;
+    const std::size_t first = First(k), end = End(k);
+    if (count_ == 0) return around_ = around;
+    around.median = sorted_[count_ / 2];
+    double km = 0, seconds = 0;
+    around.unitKm = std::numeric_limits<double>::infinity();
+    const double slow = 0.4 * around.median;
+    // The steps before K, then those after it.
+    const auto beside = [&](auto each) {
+      for (std::size_t j = first; j < k; ++j) each(j);
+      for (std::size_t j = k + 1; j < end; ++j) each(j);
+    };
+    beside([&](std::size_t j) {
+      around.unitKm = std::min(around.unitKm, steps_[j].km);
+      if (kmh_[j] < slow) return;
+      km += steps_[j].km;
+      seconds += steps_[j].span;
+    });
+    around.pace = km * 3600.0 / seconds;
+    // Counters count in whole metres or tens of them; equal steps longer
+    // than that are a steady rider's, no counter's unit.
+    around.wholeUnits = around.unitKm <= kCounterUnitKm;
+    if (around.wholeUnits)
+      beside([&](std::size_t j) { around.wholeUnits = around.wholeUnits && Whole(j, around.unitKm); });
+    around.paceWithStretch = (km + steps_[k].km) * 3600.0 / (seconds + steps_[k].span);
+    return around_ = around;
+  }
+
+ private:
+  static std::size_t First(std::size_t k) { return k > kPaceSteps ? k - kPaceSteps : 0; }
+  std::size_t End(std::size_t k) const { return std::min(steps_.size(), k + kPaceSteps + 1); }
+
+  // True when step J is a whole number of UnitKm: told once for each unit
+  // (the unit mostly stays from one step asked for to the next).
+  bool Whole(std::size_t j, double unitKm) {
+    if (!(wholeOf_[j] == unitKm)) {
+      wholeOf_[j] = unitKm;
+      whole_[j] = steps_[j].km == unitKm || NearlyWhole(steps_[j].km / unitKm);
+    }
+    return whole_[j];
+  }
+
+  // The speeds of the steps beside K into Sorted_, in order.
+  void Slide(std::size_t k) {
+    if (k_ < k && k - k_ <= kPaceSteps) {
+      // Step K leaves (it is the one asked for) and step K_ comes in; the
+      // steps the window leaves behind at its start leave, those it reaches
+      // at its end come in.
+      constexpr double kPast = std::numeric_limits<double>::infinity();
+      Replace(kmh_[k], kmh_[k_]);
+      std::size_t out = First(k_), in = End(k_);
+      for (; out < First(k) && in < End(k); ++out, ++in) Replace(kmh_[out], kmh_[in]);
+      for (; out < First(k); ++out) {
+        Replace(kmh_[out], kPast);
+        --count_;
+      }
+      for (; in < End(k); ++in) {
+        sorted_[count_++] = kPast;
+        Replace(kPast, kmh_[in]);
+      }
+    } else {
+      count_ = 0;
+      for (std::size_t j = First(k); j < End(k); ++j)
+        if (j != k) sorted_[count_++] = kmh_[j];
+      std::sort(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(count_));
+    }
+    k_ = k;
+  }
+  // One speed in the window for another: the new one moved to its place
+  // from where the old one was (mostly a place or none on a steady ride).
+  void Replace(double old, double kmh) {
+    std::size_t at = static_cast<std::size_t>(
+        std::lower_bound(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(count_), old) -
+        sorted_.begin());
+    for (; at > 0 && sorted_[at - 1] > kmh; --at) sorted_[at] = sorted_[at - 1];
+    for (; at + 1 < count_ && sorted_[at + 1] < kmh; ++at) sorted_[at] = sorted_[at + 1];
+    sorted_[at] = kmh;
+  }
+
+  const std::vector<Step>& steps_;
+  std::vector<double> kmh_;  // each step's speed
+  std::vector<double> wholeOf_;  // the unit each step was last told against
+  std::vector<char> whole_;      // and whether it was a whole number of it
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+  std::size_t k_ = kNone;  // the step the window and the answer are of
+  std::array<double, 2 * kPaceSteps> sorted_;
+  std::size_t count_ = 0;
+  RideAround around_;
+};
 
 // A fix held for a second or two, or a counter that stalled, shows no
 // distance while the rider goes on, and the device makes the missed metres
@@ -139,6 +224,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   ridden.Kmh.assign(n, 0.0);
   ridden.Km.assign(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
   std::vector<Step> steps;
+  steps.reserve(n);
   std::size_t from = 0;
   for (std::size_t i = 1; i < n; ++i) {
     const double distance = km[i] - km[from];
@@ -155,13 +241,14 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     steps.push_back({from, i, distance, span, clock[i] - clock[before]});
     from = i;
   }
+  RideAroundSteps rideAround(steps);
   for (std::size_t k = 0; k < steps.size(); ++k) {
     Step step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
     double seconds = step.span;
     RideAround around;
     if (catchUp) {
-      around = RideAroundStep(steps, k);
+      around = rideAround.At(k);
       // Without a pace to go by it rides; else where the missed metres go
       // decides.
       const std::size_t madeUp = around.median > 0 ? MadeUpBy(steps, k, clock, around.median) : k;
@@ -217,7 +304,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // short of it (a slow swim counted in whole metres): it rides.
       // One short slow step between riding ones is the fixes' noise: no
       // rider stops and starts within it.
-      const RideAround slow = RideAroundStep(steps, k);
+      const RideAround slow = rideAround.At(k);
       const auto ridingStep = [&](std::size_t j) {
         return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
       };
@@ -339,12 +426,13 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   THRMType& b = *ImportBuffer;
   const auto n = static_cast<std::size_t>(std::clamp(count, 0, SampleArraySize));
   RiddenStepClock steady;
-  std::vector<double> clock(n);
-  std::vector<double> km(n);
+  std::vector<double> clock, km;
+  clock.reserve(n);
+  km.reserve(n);
   for (std::size_t k = 0; k < n; ++k) {
     int seconds = 0;
-    clock[k] = steady.Next(TimeOfDaySeconds(b.TimeText[k], seconds) ? std::optional<double>(seconds) : std::nullopt);
-    km[k] = b.Distance[k];
+    clock.push_back(steady.Next(TimeOfDaySeconds(b.TimeText[k], seconds) ? std::optional<double>(seconds) : std::nullopt));
+    km.push_back(b.Distance[k]);
   }
   // A counter's spike no rider rode leaves the distance and the maximum.
   RiddenSteps ridden = RiddenWithoutGlitches(clock, km, Options.NetTimeLevel, RideSport::Ride);
@@ -362,6 +450,7 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
 }
 
 std::optional<int64_t> RiddenImportSeconds(int count, bool keepSpeeds) {
+  if (!ImportCounterRulesOn) return std::nullopt;
   count = std::min(count, SampleArraySize);
   if (count < 2 || !(ImportBuffer->Distance[count - 1] > ImportBuffer->Distance[0])) return std::nullopt;
   return std::llround(RideImportSamples(count, keepSpeeds).MovingSeconds);

@@ -100,6 +100,8 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   const double limit = SportLimitKmh(sport);
   std::vector<std::size_t> moving;
   std::vector<double> speeds;
+  moving.reserve(n);
+  speeds.reserve(n);
   for (std::size_t s = 1; s < n; ++s)
     if (ridden.Kmh[s] > 0) {
       moving.push_back(s);

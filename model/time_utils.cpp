@@ -39,6 +39,18 @@ bool IsAsciiDigits(const QString& text) {
 // accepts it.
 // Read in place: the readers take the time of every sample.
 bool TryParseTimeOfDay(const QString& text, int& seconds) {
+  // "hh:mm:ss" as the readers write it, read at once.
+  if (text.size() == 8) {
+    const QChar* c = text.constData();
+    const auto digit = [c](int k) { return c[k] >= QLatin1Char('0') && c[k] <= QLatin1Char('9'); };
+    const auto two = [c](int k) { return (c[k].unicode() - u'0') * 10 + (c[k + 1].unicode() - u'0'); };
+    if (digit(0) && digit(1) && c[2] == QLatin1Char(':') && digit(3) && digit(4) && c[5] == QLatin1Char(':') &&
+        digit(6) && digit(7)) {
+      if (two(0) >= 24 || two(3) >= 60 || two(6) >= 60) return false;
+      seconds = two(0) * 3600 + two(3) * 60 + two(6);
+      return true;
+    }
+  }
   const QStringView trimmed = QStringView(text).trimmed();
   int values[3] = {0, 0, 0};
   int part = 0;

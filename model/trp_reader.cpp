@@ -76,6 +76,8 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
 
   const int lineCount = static_cast<int>(Lines.size());
   int layout = TrpSeparators;
+  using Kind = LookAheadLines<TrpRow>::Kind;
+  // Marker rows are no samples.
   LookAheadLines<TrpRow> rows(lineCount, [&](int line) -> std::optional<TrpRow> {
     TrpRow row{SplitFields(layout, QLatin1Char(','), Lines[line])};
     row.marker = IsSpeedMarker(row.fields);
@@ -88,13 +90,10 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
     if (TryStrToInt(row.fields[0], kind) && kind >= 0 && kind <= 3 && TryStrToFloat(row.fields[6], value))
       row.counterKm = value / 100.0;
     return row;
-  });
-  // The counter of the row Ahead rows of samples after Line (marker rows
-  // are no samples).
+  }, [](const TrpRow& r) { return r.marker ? Kind::Other : Kind::Sample; });
+  // The counter of the row Ahead rows of samples after Line.
   const auto counterAhead = [&rows, lineCount](int line, int ahead) -> std::optional<double> {
-    using Kind = LookAheadLines<TrpRow>::Kind;
-    const TrpRow* row =
-        rows.After(line, ahead, lineCount, [](const TrpRow& r) { return r.marker ? Kind::Other : Kind::Sample; });
+    const TrpRow* row = rows.After(line, ahead, lineCount);
     if (!row) return std::nullopt;
     return row->counterKm;
   };

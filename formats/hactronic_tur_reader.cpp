@@ -294,7 +294,11 @@ bool ReadHactronicTurBytes(QStringList& Lines, QByteArray Bytes, bool* Explained
     info.MaxSpeed = HeldImportMaximumKmh(count, RideSport::Ride);
   }
   if (count >= 2 && (interval == 2 || interval == 5 || interval == 10)) {
+    // The smoothed speeds are drawn; the maximum stays the one held above
+    // (a 20-s window of a slow ride holds a unit or two of the counter).
+    const double held = info.MaxSpeed;
     SmoothImportSpeed(interval);
+    info.MaxSpeed = held;
     // The smoothed speeds time a tour only where its counter cannot tell
     // its stops: they smear a stop's edges into riding.
     if (Options.ExtendedNetTime && !riddenSeconds) ComputeMovingTime(startSeconds, interval, movingSeconds);

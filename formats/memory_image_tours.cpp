@@ -334,16 +334,18 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   const std::optional<int64_t> ridden = RiddenImportSeconds(ImportLastSample + 1, true);
   if (ridden) {
     moving = static_cast<int>(*ridden);
-    RecordingInfo->MaxSpeed = 0;
     for (int k = 1; k <= ImportLastSample; ++k) {
       const int stepSeconds = k == last ? finalSeconds : Interval;
       if ((b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1]) && stepSeconds > 0)
         b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / stepSeconds;
-      RecordingInfo->MaxSpeed = std::max(RecordingInfo->MaxSpeed, b->Speed[k]);
     }
   }
   if (IntervalFromMode() && (Interval == 2 || Interval == 5 || Interval == 10)) {
+    // The maximum is the one the ridden steps held, not a smoothed window's
+    // (one or two units of the counter on a slow ride).
+    const double held = RecordingInfo->MaxSpeed;
     SmoothImportSpeed(Interval);
+    if (ridden) RecordingInfo->MaxSpeed = held;
     // The smoothed speeds time a tour only where its counter cannot tell
     // its stops: they smear a stop's edges into riding.
     if (Options.ExtendedNetTime && !ridden) ComputeMovingTime(startSeconds, Interval, moving);

@@ -349,8 +349,10 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   RiddenSteps ridden = RiddenWithoutGlitches(clock, km, Options.NetTimeLevel, RideSport::Ride);
   DeviceMaxima device;
   if (keepSpeeds) device.speedsKmh.assign(b.Speed.begin(), b.Speed.begin() + static_cast<std::ptrdiff_t>(n));
+  // The metres a stalled counter showed late lie where they were ridden.
+  const std::vector<double> laid = LaidOverLags(clock, ridden.Km);
   for (std::size_t k = 0; k < n; ++k) {
-    b.Distance[k] = ridden.Km[k];
+    b.Distance[k] = laid[k];
     // A step without time of its own keeps the speed the reader gave it.
     if (!keepSpeeds && !(k > 0 && clock[k] <= clock[k - 1])) b.Speed[k] = ridden.Kmh[k];
   }

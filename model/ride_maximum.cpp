@@ -40,46 +40,11 @@ double PlausibleTop(const std::vector<double>& speeds, double limit) {
 }
 
 
-// A counter that stalls, or a fix held, reads behind the rider and shows the
-// metres later: a step, or a stretch the steps spread one catch-up over,
-// faster than the ride before and after it, right after steps slower than
-// that. A span that began among the slow steps would hold the metres they
-// lacked in less than their time. So there it starts where the rider was at
-// least: no further than the pace from the sample before the slow steps,
-// and no less than the end of the catch-up less the pace back to it. The
-// pace is the faster of the rides before and after, each the mean over its
-// steps (a coarse counter's single steps are whole units).
-constexpr double kLagShare = 0.8;       // of the pace: a step that lagged
-constexpr double kCatchUpShare = 1.25;  // of the pace: a step that caught up
-
-std::vector<double> SpanStartsKm(const std::vector<double>& clock, const std::vector<double>& km) {
-  const std::size_t n = std::min(clock.size(), km.size());
-  std::vector<double> from(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
-  const auto seconds = [&](std::size_t s) { return clock[s] - clock[s - 1]; };
-  // km a second between samples From and To.
-  const auto mean = [&](std::size_t first, std::size_t to) {
-    return clock[to] > clock[first] ? (km[to] - km[first]) / (clock[to] - clock[first]) : 0.0;
-  };
-  for (std::size_t a = 1; a < n;) {
-    // A run of equal steps: one catch-up spread, or a single step.
-    std::size_t b = a;
-    while (b + 1 < n && seconds(b + 1) > 0 && seconds(a) > 0 &&
-           std::abs(mean(b, b + 1) - mean(a - 1, a)) < 1e-12)
-      ++b;
-    const double after = mean(b, std::min(n - 1, b + kPaceSteps));
-    const auto before = [&](std::size_t first) { return mean(first > kPaceSteps ? first - kPaceSteps : 0, first); };
-    double pace = std::max(before(a - 1), after);
-    std::size_t l = a;
-    while (l > 1 && km[l - 1] - km[l - 2] < kLagShare * pace * seconds(l - 1)) --l;
-    pace = std::max(before(l - 1), after);
-    if (l < a && pace > 0 && km[b] - km[a - 1] > kCatchUpShare * pace * (clock[b] - clock[a - 1]))
-      for (std::size_t k = l; k < b; ++k)
-        from[k] = std::max(km[k], std::min(km[l - 1] + pace * (clock[k] - clock[l - 1]),
-                                           km[b] - pace * (clock[b] - clock[k])));
-    a = b + 1;
-  }
-  return from;
-}
+// Of the pace around: a step that lagged, and one that caught up.
+constexpr double kLagShare = 0.8;
+constexpr double kCatchUpShare = 1.25;
+// A watch makes a held fix up to 4 samples later: it lags up to 3 more.
+constexpr std::size_t kLaggingSteps = 3;
 
 }  // namespace
 
@@ -110,14 +75,54 @@ double RiddenKmhOr(double kmh, double held, RideSport sport) {
   return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(sport) ? kmh : held;
 }
 
-double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
-                      const DeviceMaxima& device) {
+std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::vector<double>& km) {
   const std::size_t n = std::min(clock.size(), km.size());
-  const std::vector<double> from = SpanStartsKm(clock, km);
+  std::vector<double> laid(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto seconds = [&](std::size_t s) { return clock[s] - clock[s - 1]; };
+  // km a second between samples First and To.
+  const auto mean = [&](std::size_t first, std::size_t to) {
+    return clock[to] > clock[first] ? (km[to] - km[first]) / (clock[to] - clock[first]) : 0.0;
+  };
+  const auto before = [&](std::size_t first) { return mean(first > kPaceSteps ? first - kPaceSteps : 0, first); };
+  for (std::size_t a = 1; a < n;) {
+    // A run of equal steps: one catch-up spread, or a single step.
+    std::size_t b = a;
+    while (b + 1 < n && seconds(b + 1) > 0 && seconds(a) > 0 && std::abs(mean(b, b + 1) - mean(a - 1, a)) < 1e-12) ++b;
+    const double after = mean(b, std::min(n - 1, b + kPaceSteps));
+    double pace = std::max(before(a - 1), after);
+    const auto slow = [&](std::size_t s) { return km[s] - km[s - 1] < kLagShare * pace * seconds(s); };
+    const auto fast = [&](std::size_t s) { return km[s] - km[s - 1] >= kCatchUpShare * pace * seconds(s); };
+    // Ordinary steps a held fix lagged, then the slow steps it began with.
+    std::size_t ordinary = a;
+    while (ordinary > 1 && a - ordinary < kLaggingSteps && !slow(ordinary - 1) && !fast(ordinary - 1)) --ordinary;
+    std::size_t l = ordinary;
+    while (l > 1 && slow(l - 1)) --l;
+    if (l == ordinary) l = a;
+    pace = std::max(before(l - 1), after);
+    double lacked = 0;
+    for (std::size_t s = l; s < ordinary; ++s) lacked += pace * seconds(s) - (km[s] - km[s - 1]);
+    const double madeUp = km[b] - km[a - 1] - pace * (clock[b] - clock[a - 1]);
+    // Past ordinary steps a lag carries about what was made up, no stop.
+    const bool lagged = l < a && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
+                        (ordinary == a || lacked <= 2 * madeUp);
+    if (lagged)
+      for (std::size_t k = l; k < b; ++k)
+        laid[k] = std::max(laid[k], std::min(km[l - 1] + pace * (clock[k] - clock[l - 1]),
+                                             km[b] - pace * (clock[b] - clock[k])));
+    a = b + 1;
+  }
+  for (std::size_t k = 1; k < n; ++k) laid[k] = std::max(laid[k], laid[k - 1]);
+  return laid;
+}
+
+double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& rawKm, RideSport sport,
+                      const DeviceMaxima& device) {
+  const std::vector<double> km = LaidOverLags(clock, rawKm);
+  const std::size_t n = km.size();
   double best = 0;
   std::size_t i = 0;
-  const auto held = [&](std::size_t first, std::size_t to) {
-    return clock[to] - clock[first] >= kMaximumSpanSeconds && km[to] - from[first] >= kMaximumSpanKm;
+  const auto held = [&](std::size_t from, std::size_t to) {
+    return clock[to] - clock[from] >= kMaximumSpanSeconds && km[to] - km[from] >= kMaximumSpanKm;
   };
   for (std::size_t j = 1; j < n; ++j) {
     // The shortest span ending at J that lasts kMaximumSpanSeconds and
@@ -126,7 +131,7 @@ double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double
     const double seconds = clock[j] - clock[i];
     // A recording shorter than the span is held over all of it.
     if (!(seconds > 0) || (!held(i, j) && !(i == 0 && j == n - 1))) continue;
-    best = std::max(best, (km[j] - from[i]) * 3600.0 / seconds);
+    best = std::max(best, (km[j] - km[i]) * 3600.0 / seconds);
   }
   const double limit = SportLimitKmh(sport);
   best = std::min(best, limit);

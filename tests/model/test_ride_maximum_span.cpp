@@ -39,9 +39,13 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
   const auto stalled = [](double t) { return t > 583 && t < 611 ? 583.0 : t; };
   // A watch holds its fix 3 s at 590 s and catches up at the next sample.
   const auto held = [](double t) { return t > 590 && t <= 593 ? 590.0 : t; };
+  // ... or is 3 s behind for 3 more samples at 5 s.
+  const auto lagging = [](double t) { return t > 590 && t <= 605 ? t - 3 : t; };
   // A climb at 15 km/h, then a descent at 45 from 600 s.
   const auto climbAndDescent = [](double t) { return t < 600 ? 15.0 : 45.0; };
-  // A 20-s sprint at 40 from 600 s on a 30-km/h ride.
+  // A 20-s sprint at 40 from 600 s on a 30-km/h ride, and one a minute
+  // after a stop of a minute.
+  const auto afterStop = [](double t) { return t >= 480 && t < 540 ? 0.0 : t >= 600 && t < 620 ? 40.0 : 30.0; };
   const auto sprint = [](double t) { return t >= 600 && t < 620 ? 40.0 : 30.0; };
   const struct {
     const char* name;
@@ -54,9 +58,11 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
       {"a counter stalled 28 s at 5-s samples", 5, steady, stalled, 29, 31.5},
       {"a fix held 3 s at 5-s samples", 5, steady, held, 29, 31.5},
       {"a fix held 3 s at 1-s samples", 1, steady, held, 29, 31.5},
+      {"a fix 3 s behind for 4 samples of 5 s", 5, steady, lagging, 29, 31.5},
       {"a climb, then a descent at 20-s samples", 20, climbAndDescent, asRead, 44.9, 45.1},
       {"a sprint at 20-s samples", 20, sprint, asRead, 39.9, 40.1},
       {"a sprint at 1-s samples", 1, sprint, asRead, 39.9, 40.1},
+      {"a sprint a minute after a stop, 20-s samples", 20, afterStop, asRead, 39.9, 40.1},
   };
   for (const auto& row : rows) {
     const Series s = Ride(1200, row.interval, row.kmh, row.shown);

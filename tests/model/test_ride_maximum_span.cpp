@@ -72,4 +72,33 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
   }
 }
 
+// The distance with a lag's metres laid back: where the rider was, within a
+// few metres, and the rest as read; a ride read as ridden stays as it is.
+TEST(RideMaximumSpanTest, ALagsMetresLieWhereTheyWereRidden) {
+  const auto steady = [](double) { return 30.0; };
+  const auto asRead = [](double t) { return t; };
+  const auto stalled = [](double t) { return t > 583 && t < 611 ? 583.0 : t; };
+  const auto sprint = [](double t) { return t >= 600 && t < 620 ? 40.0 : t >= 300 && t < 400 ? 0.0 : 30.0; };
+  const struct {
+    const char* name;
+    double interval;
+    std::function<double(double)> kmh, shown;
+    double metres;  // at most this far from the rider at any sample
+  } rows[] = {
+      {"a counter stalled 28 s at 20-s samples", 20, steady, stalled, 3},
+      {"a counter stalled 28 s at 1-s samples", 1, steady, stalled, 3},
+      {"a stop and a sprint read as ridden", 20, sprint, asRead, 0},
+  };
+  for (const auto& row : rows) {
+    const Series read = Ride(1200, row.interval, row.kmh, row.shown);
+    const Series ridden = Ride(1200, row.interval, row.kmh, asRead);
+    const std::vector<double> laid = LaidOverLags(read.clock, read.km);
+    ASSERT_EQ(laid.size(), read.km.size());
+    for (std::size_t k = 0; k < laid.size(); ++k) {
+      EXPECT_NEAR(laid[k], ridden.km[k], row.metres / 1000 + 1e-9) << row.name << ", sample " << k;
+      if (k > 0) EXPECT_GE(laid[k], laid[k - 1]) << row.name << ", sample " << k;
+    }
+  }
+}
+
 }  // namespace

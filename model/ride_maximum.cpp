@@ -39,7 +39,6 @@ double PlausibleTop(const std::vector<double>& speeds, double limit) {
   return top;
 }
 
-
 // Of the pace around: a step that lagged, and one that caught up.
 constexpr double kLagShare = 0.8;
 constexpr double kCatchUpShare = 1.25;
@@ -89,6 +88,11 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     std::size_t b = a;
     while (b + 1 < n && seconds(b + 1) > 0 && seconds(a) > 0 && std::abs(mean(b, b + 1) - mean(a - 1, a)) < 1e-12) ++b;
     const double after = mean(b, std::min(n - 1, b + kPaceSteps));
+    // No faster than the ride after it: no catch-up (and no walk back).
+    if (km[b] - km[a - 1] <= kCatchUpShare * after * (clock[b] - clock[a - 1])) {
+      a = b + 1;
+      continue;
+    }
     double pace = std::max(before(a - 1), after);
     const auto slow = [&](std::size_t s) { return km[s] - km[s - 1] < kLagShare * pace * seconds(s); };
     const auto fast = [&](std::size_t s) { return km[s] - km[s - 1] >= kCatchUpShare * pace * seconds(s); };

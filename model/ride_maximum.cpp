@@ -107,7 +107,9 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     for (std::size_t s = l; s < ordinary; ++s) lacked += pace * seconds(s) - (km[s] - km[s - 1]);
     const double madeUp = km[b] - km[a - 1] - pace * (clock[b] - clock[a - 1]);
     // Past ordinary steps a lag carries about what was made up, no stop.
-    const bool lagged = l < a && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
+    // A few steps alone tell no ride to judge the lag by.
+    const std::size_t around = std::min(l - 1, kPaceSteps) + std::min(n - 1 - b, kPaceSteps);
+    const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
                         (ordinary == a || lacked <= 2 * madeUp);
     if (lagged)
       for (std::size_t k = l; k < b; ++k)

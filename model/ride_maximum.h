@@ -65,7 +65,8 @@ struct DeviceMaxima {
 // far than the end of the catch-up less that pace back to it. A span begun
 // among the slow steps would otherwise hold the metres they lacked in less
 // than their time (a 28-s stall at 20-s samples: one step 1,5 times the
-// ride). A rider faster after riding at his pace, or after a stop, keeps it.
+// ride). A rider faster after riding at his pace, or after a stop, keeps it;
+// a lag is judged only beside 8 steps of ride.
 std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::vector<double>& km);
 
 // The fastest mean over kMaximumSpanSeconds of Km (glitches left out, lags

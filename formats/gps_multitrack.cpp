@@ -789,8 +789,10 @@ void GpsReaderFrame::DecideStops(int last) {
   MovingSeconds = ridden.MovingSeconds;
   DeviceMaxima device;
   device.lapMaximaKmh = LapMaximaKmh;
+  // The metres a held fix showed late lie where they were ridden.
+  const std::vector<double> laid = LaidOverLags(seconds, ridden.Km);
   for (size_t k = 0; k < n; ++k) {
-    b.Distance[k] = ridden.Km[k];
+    b.Distance[k] = laid[k];
     if (k >= speedFromFile_.size() || !speedFromFile_[k])
       b.Speed[k] = ridden.Kmh[k];
     else

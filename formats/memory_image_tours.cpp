@@ -340,8 +340,6 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
       if ((b->Distance[k] != counted[k] || b->Distance[k - 1] != counted[k - 1]) && stepSeconds > 0)
         b->Speed[k] = (b->Distance[k] - b->Distance[k - 1]) * 3600.0 / stepSeconds;
     }
-    // The fastest the counter's distance was held, not its fastest step.
-    RecordingInfo->MaxSpeed = HeldImportMaximumKmh(ImportLastSample + 1, RideSport::Ride);
   }
   if (IntervalFromMode() && (Interval == 2 || Interval == 5 || Interval == 10)) {
     // The smoothed speeds are the chart's; the maximum stays the one the

@@ -440,8 +440,10 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
   if (keepSpeeds && n > 0)
     device.speedsKmh = DeviceSpeedCapsKmh(
         b.Speed.data(), n, ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
+  // The metres a stalled counter showed late lie where they were ridden.
+  const std::vector<double> laid = LaidOverLags(clock, ridden.Km);
   for (std::size_t k = 0; k < n; ++k) {
-    b.Distance[k] = ridden.Km[k];
+    b.Distance[k] = laid[k];
     // A step without time of its own keeps the speed the reader gave it.
     if (!keepSpeeds && !(k > 0 && clock[k] <= clock[k - 1])) b.Speed[k] = ridden.Kmh[k];
   }

@@ -39,6 +39,12 @@ double PlausibleTop(const std::vector<double>& speeds, double limit) {
   return top;
 }
 
+// Of the pace around: a step that lagged, and one that caught up.
+constexpr double kLagShare = 0.8;
+constexpr double kCatchUpShare = 1.25;
+// A watch makes a held fix up to 4 samples later: it lags up to 3 more.
+constexpr std::size_t kLaggingSteps = 3;
+
 }  // namespace
 
 double SportLimitKmh(RideSport sport) {
@@ -68,9 +74,57 @@ double RiddenKmhOr(double kmh, double held, RideSport sport) {
   return std::isfinite(kmh) && kmh >= 0 && kmh <= SportLimitKmh(sport) ? kmh : held;
 }
 
-double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
-                      const DeviceMaxima& device) {
+std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::vector<double>& km) {
   const std::size_t n = std::min(clock.size(), km.size());
+  std::vector<double> laid(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  const auto seconds = [&](std::size_t s) { return clock[s] - clock[s - 1]; };
+  // km a second between samples First and To.
+  const auto mean = [&](std::size_t first, std::size_t to) {
+    return clock[to] > clock[first] ? (km[to] - km[first]) / (clock[to] - clock[first]) : 0.0;
+  };
+  const auto before = [&](std::size_t first) { return mean(first > kPaceSteps ? first - kPaceSteps : 0, first); };
+  for (std::size_t a = 1; a < n;) {
+    // A run of equal steps: one catch-up spread, or a single step.
+    std::size_t b = a;
+    while (b + 1 < n && seconds(b + 1) > 0 && seconds(a) > 0 && std::abs(mean(b, b + 1) - mean(a - 1, a)) < 1e-12) ++b;
+    const double after = mean(b, std::min(n - 1, b + kPaceSteps));
+    // No faster than the ride after it: no catch-up (and no walk back).
+    if (km[b] - km[a - 1] <= kCatchUpShare * after * (clock[b] - clock[a - 1])) {
+      a = b + 1;
+      continue;
+    }
+    double pace = std::max(before(a - 1), after);
+    const auto slow = [&](std::size_t s) { return km[s] - km[s - 1] < kLagShare * pace * seconds(s); };
+    const auto fast = [&](std::size_t s) { return km[s] - km[s - 1] >= kCatchUpShare * pace * seconds(s); };
+    // Ordinary steps a held fix lagged, then the slow steps it began with.
+    std::size_t ordinary = a;
+    while (ordinary > 1 && a - ordinary < kLaggingSteps && !slow(ordinary - 1) && !fast(ordinary - 1)) --ordinary;
+    std::size_t l = ordinary;
+    while (l > 1 && slow(l - 1)) --l;
+    if (l == ordinary) l = a;
+    pace = std::max(before(l - 1), after);
+    double lacked = 0;
+    for (std::size_t s = l; s < ordinary; ++s) lacked += pace * seconds(s) - (km[s] - km[s - 1]);
+    const double madeUp = km[b] - km[a - 1] - pace * (clock[b] - clock[a - 1]);
+    // Past ordinary steps a lag carries about what was made up, no stop.
+    // A few steps alone tell no ride to judge the lag by.
+    const std::size_t around = std::min(l - 1, kPaceSteps) + std::min(n - 1 - b, kPaceSteps);
+    const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
+                        (ordinary == a || lacked <= 2 * madeUp);
+    if (lagged)
+      for (std::size_t k = l; k < b; ++k)
+        laid[k] = std::max(laid[k], std::min(km[l - 1] + pace * (clock[k] - clock[l - 1]),
+                                             km[b] - pace * (clock[b] - clock[k])));
+    a = b + 1;
+  }
+  for (std::size_t k = 1; k < n; ++k) laid[k] = std::max(laid[k], laid[k - 1]);
+  return laid;
+}
+
+double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& rawKm, RideSport sport,
+                      const DeviceMaxima& device) {
+  const std::vector<double> km = LaidOverLags(clock, rawKm);
+  const std::size_t n = km.size();
   double best = 0;
   std::size_t i = 0;
   const auto held = [&](std::size_t from, std::size_t to) {

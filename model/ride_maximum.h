@@ -53,8 +53,25 @@ struct DeviceMaxima {
   std::vector<double> lapMaximaKmh;
 };
 
-// The fastest mean over kMaximumSpanSeconds of Km (glitches left out) by
-// Clock, within the limit and the file's own caps; 0 without a step of time.
+// Km (the distance at each sample by Clock) with the metres a lagging device
+// showed late laid back over the steps it lagged. A counter that stalls, or
+// a fix held, reads behind the rider and shows the metres later: in a step,
+// or a stretch the steps spread one catch-up over, at least a quarter faster
+// than the ride before and after it (each the mean over 8 steps: a coarse
+// counter's single steps are whole units), right after steps slower than
+// four fifths of it (and, for a fix made up late, up to 3 ordinary steps
+// between that lagged about what was made up). There the rider was no
+// further than that pace from the sample before the slow steps, and no less
+// far than the end of the catch-up less that pace back to it. A span begun
+// among the slow steps would otherwise hold the metres they lacked in less
+// than their time (a 28-s stall at 20-s samples: one step 1,5 times the
+// ride). A rider faster after riding at his pace, or after a stop, keeps it;
+// a lag is judged only beside 8 steps of ride.
+std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::vector<double>& km);
+
+// The fastest mean over kMaximumSpanSeconds of Km (glitches left out, lags
+// laid over: LaidOverLags) by Clock, within the limit and the file's own
+// caps; 0 without a step of time.
 double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
                       const DeviceMaxima& device = {});
 

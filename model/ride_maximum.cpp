@@ -32,6 +32,9 @@ constexpr double kGlitchOverRide = 6;
 constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
 constexpr double kJumpOverPace = 1.3;
+// A step beside it this many times the median pace is no pace a rider
+// holds there (another jump's).
+constexpr double kJumpOverAround = 3;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -178,8 +181,8 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   for (std::size_t s = 1; s < n; ++s)
     if (stepKmh(s) >= movingLevelKmh && stepKmh(s) > 0) moving.push_back(s);
   // The median pace and the fastest of the kPaceSteps moving steps on
-  // either side of the steps From+1..To; 0 beside fewer than
-  // kFewestStepsAround.
+  // either side of the steps From+1..To that a rider holds beside it (not
+  // another jump's); 0 beside fewer than kFewestStepsAround.
   const auto paceAround = [&](std::size_t from, std::size_t to) {
     const auto after = std::upper_bound(moving.begin(), moving.end(), to);
     const auto before = std::upper_bound(moving.begin(), moving.end(), from);
@@ -189,7 +192,11 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     for (auto it = after; it != moving.end() && it - after < static_cast<std::ptrdiff_t>(kPaceSteps); ++it)
       around.push_back(stepKmh(*it));
     if (around.size() < kFewestStepsAround) return std::pair{0.0, 0.0};
-    return std::pair{Median(around), *std::max_element(around.begin(), around.end())};
+    const double median = Median(around);
+    double brisk = median;
+    for (const double v : around)
+      if (v <= kJumpOverAround * median) brisk = std::max(brisk, v);
+    return std::pair{median, brisk};
   };
   std::vector<double> steps(n, 0.0);
   for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];

@@ -31,7 +31,7 @@ constexpr double kGlitchOverRide = 6;
 // each this many times faster than the rider goes around it.
 constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
-constexpr double kJumpOverPace = 1.3;
+constexpr double kJumpOverPace = 1.6;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;

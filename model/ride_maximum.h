@@ -68,7 +68,7 @@ struct RiddenFix;
 // jump of 100 m is no faster than a step of a ride): its first step goes
 // out and its last comes back, turning back by more than 90 degrees, their
 // path is 10 m or more beyond the chord from the fix before to the fix
-// after, and each of the two is faster than 1.3 times anything the rider
+// after, and each of the two is faster than 1.6 times anything the rider
 // goes around it (the fastest of the 8 moving steps on either side up to
 // 3 times their median, another jump's being none, judged only beside 4 of
 // them or more, and the rider's own steps on either side and, the jumped

@@ -781,6 +781,8 @@ void GpsReaderFrame::DecideStops(int last) {
     if (Points->Latitude[k] != 0 || Points->Longitude[k] != 0) fixes[k] = {Points->Latitude[k], Points->Longitude[k]};
   const double measuredKm = km[n - 1];
   km = WithoutStandingWander(seconds, km, fixes, Options.NetTimeLevel);
+  // Nor what a fix that jumped off the way and back added.
+  km = WithoutPositionJumps(seconds, km, fixes, Options.NetTimeLevel);
   // A jump no rider of the sport rode (kept when the user chose to keep far
   // points, or too short to ask about) leaves the distance, the averages and
   // the maximum alike.

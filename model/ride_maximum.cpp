@@ -1,5 +1,6 @@
 #include "model/ride_maximum.h"
 
+#include "model/geo_utils.h"
 #include "model/recording.h"
 #include "model/ridden_steps.h"
 #include "model/time_utils.h"
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace {
 
@@ -23,6 +25,16 @@ constexpr double kGlitchOverPace = 2;
 // Below the sport's limit, a step this many times the whole ride's median
 // pace is beyond the rider all the same (a swimmer's GPS jump at 40 km/h).
 constexpr double kGlitchOverRide = 6;
+// A position jump: 1 to 3 fixes off the way, so 2 to 4 steps from the fix
+// before it to the fix after it; its path is this much beyond the chord
+// (a fix's own error moves it by a few metres), its first and last steps
+// each this many times faster than the rider goes around it.
+constexpr std::size_t kJumpFixes = 3;
+constexpr double kJumpDetourKm = 0.01;
+constexpr double kJumpOverPace = 1.6;
+// A step beside it this many times the median pace is no pace a rider
+// holds there (another jump's).
+constexpr double kJumpOverAround = 3;
 
 double Median(std::vector<double> values) {
   if (values.empty()) return 0;
@@ -202,6 +214,98 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   kept[0] = ridden.Km[0];
   for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];
   return DecideRiddenSteps(clock, kept, movingLevelKmh);
+}
+
+std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
+                                         const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
+  const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
+  std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  if (n < 3) return kept;
+  const auto fixed = [&](std::size_t i) {
+    return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude);
+  };
+  const auto apartKm = [&](std::size_t a, std::size_t b) {
+    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+  };
+  // The speed of the step that reached sample S, km/h; -1 where it took no
+  // time.
+  const auto stepKmh = [&](std::size_t s) {
+    const double seconds = clock[s] - clock[s - 1];
+    return seconds > 0 ? (km[s] - km[s - 1]) * 3600.0 / seconds : -1.0;
+  };
+  std::vector<std::size_t> moving;
+  for (std::size_t s = 1; s < n; ++s)
+    if (stepKmh(s) >= movingLevelKmh && stepKmh(s) > 0) moving.push_back(s);
+  // The median pace and the fastest of the kPaceSteps moving steps on
+  // either side of the steps From+1..To that a rider holds beside it (not
+  // another jump's); 0 beside fewer than kFewestStepsAround.
+  const auto paceAround = [&](std::size_t from, std::size_t to) {
+    const auto after = std::upper_bound(moving.begin(), moving.end(), to);
+    const auto before = std::upper_bound(moving.begin(), moving.end(), from);
+    std::vector<double> around;
+    for (auto it = before; it != moving.begin() && before - it < static_cast<std::ptrdiff_t>(kPaceSteps);)
+      around.push_back(stepKmh(*--it));
+    for (auto it = after; it != moving.end() && it - after < static_cast<std::ptrdiff_t>(kPaceSteps); ++it)
+      around.push_back(stepKmh(*it));
+    if (around.size() < kFewestStepsAround) return std::pair{0.0, 0.0};
+    const double median = Median(around);
+    double brisk = median;
+    for (const double v : around)
+      if (v <= kJumpOverAround * median) brisk = std::max(brisk, v);
+    return std::pair{median, brisk};
+  };
+  std::vector<double> steps(n, 0.0);
+  for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];
+  // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
+  // one: what the rider went over it, km; else none.
+  const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<double> {
+    for (std::size_t k = a; k <= b; ++k)
+      if (!fixed(k)) return std::nullopt;
+    const double seconds = clock[b] - clock[a];
+    const double pathKm = km[b] - km[a];
+    const double chordKm = apartKm(a, b);
+    if (!(seconds > 0) || !(pathKm - chordKm >= kJumpDetourKm)) return std::nullopt;
+    // The first step and the last turn back on each other: the dot product
+    // of their ways, from the fixes' distances alone.
+    const double outKm = apartKm(a, a + 1), backKm = apartKm(b - 1, b);
+    const double dot = 0.5 * (std::pow(apartKm(a + 1, b - 1), 2) + chordKm * chordKm - std::pow(apartKm(a + 1, b), 2) -
+                              std::pow(apartKm(a, b - 1), 2));
+    if (!(dot < 0)) return std::nullopt;
+    // The rider's own steps: those on either side and, the jumped fixes
+    // lying off alike, those between them.
+    double ownKmh = 0, ownSum = 0;
+    int own = 0;
+    for (std::size_t s = a; s <= b + 1; ++s) {
+      if (s == 0 || s >= n || s == a + 1 || s == b) continue;
+      const double v = stepKmh(s);
+      if (v < 0) continue;
+      ownKmh = std::max(ownKmh, v);
+      ownSum += v;
+      ++own;
+    }
+    const auto [pace, brisk] = paceAround(a, b);
+    if (!(pace > 0)) return std::nullopt;
+    // Out and back each faster than the rider goes anywhere around.
+    const double fastest = kJumpOverPace * std::max(brisk, ownKmh);
+    if (!(stepKmh(a + 1) > fastest && stepKmh(b) > fastest)) return std::nullopt;
+    // What the rider went: as his own steps go (no faster than the pace
+    // around), at least the chord, at most the path.
+    const double riddenKmh = own > 0 ? std::min(pace, ownSum / own) : pace;
+    return std::min(pathKm, std::max(chordKm, riddenKmh * seconds / 3600.0));
+  };
+  // The jump that ends first, the shortest of those.
+  for (std::size_t b = 2, done = 0; b < n; ++b)
+    for (std::size_t a = b - 2; a + kJumpFixes + 1 >= b && a >= done; --a) {
+      if (const auto riddenKm = jumpRidden(a, b)) {
+        const double share = *riddenKm / (km[b] - km[a]);
+        for (std::size_t s = a + 1; s <= b; ++s) steps[s] *= share;
+        done = b;
+        break;
+      }
+      if (a == 0) break;
+    }
+  for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];
+  return kept;
 }
 
 double HeldImportMaximumKmh(int count, RideSport sport) {

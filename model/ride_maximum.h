@@ -76,6 +76,27 @@ double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double
                       const DeviceMaxima& device = {});
 
 struct RiddenSteps;
+struct RiddenFix;
+
+// Km (the distance at each sample, measured between the fixes Fixes; NaN
+// where a sample has none) without the detours of position jumps: 1 to 3
+// fixes lying tens or hundreds of metres off, then back on the way. A jump
+// is told by its shape, not by its speed alone (at 10 to 20 s samples a
+// jump of 100 m is no faster than a step of a ride): its first step goes
+// out and its last comes back, turning back by more than 90 degrees, their
+// path is 10 m or more beyond the chord from the fix before to the fix
+// after, and each of the two is faster than 1.6 times anything the rider
+// goes around it (the fastest of the 8 moving steps on either side up to
+// 3 times their median, another jump's being none, judged only beside 4 of
+// them or more, and the rider's own steps on either side and, the jumped
+// fixes lying off alike, between them). A real turn,
+// at a hairpin or down a switchback, goes out and back at the rider's own
+// pace, and a sprint goes on its way: they keep their distance. A jump's
+// steps share what the rider went: at the pace of his own steps around it
+// (no faster than the pace around), at least the chord, at most the path;
+// a jump while he stands leaves the chord.
+std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
+                                         const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 
 // DecideRiddenSteps over Km with the glitches left out: decided once, the
 // glitches found among the ridden steps (a step after a stop rode in its own

@@ -1,0 +1,147 @@
+// A fix that jumps off the way and back leaves the distance with its whole
+// detour at any sampling, while a rider's own turns, a hairpin, a
+// switchback descent and a sprint, keep theirs.
+
+#include <gtest/gtest.h>
+
+#include "model/geo_utils.h"
+#include "model/ridden_steps.h"
+#include "model/ride_maximum.h"
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// A way of straight legs: (heading in degrees from north, metres).
+using Way = std::vector<std::pair<double, double>>;
+
+// A rider along Way for Seconds, his distance at a second given by Metres,
+// fixed every Interval seconds; the fixes at the samples Off lie Offset
+// metres east of him. What a GPS reader measures between the fixes, and the
+// sum of the steps between the true ones.
+struct Fixes {
+  std::vector<double> clock;
+  std::vector<double> km;
+  std::vector<RiddenFix> fixes;
+  double trueKm = 0;
+};
+
+Fixes Record(const Way& way, double seconds, double interval, const std::function<double(double)>& metres,
+             const std::set<int>& off = {}, double offset = 0) {
+  const double cosine = std::cos(48.1 * std::numbers::pi / 180);
+  const auto fixAt = [](double east, double north, double cos) {
+    return RiddenFix{48.1 + north / 111120.0, 11.5 + east / (111120.0 * cos)};
+  };
+  const auto apart = [](const RiddenFix& a, const RiddenFix& b) {
+    return GreatCircleKm(a.latitude, b.latitude, a.longitude, b.longitude);
+  };
+  Fixes f;
+  RiddenFix lastTrue{};
+  int k = 0;
+  for (double t = 0; t <= seconds + 1e-9; t += interval, ++k) {
+    double along = metres(t), east = 0, north = 0;
+    for (const auto& [heading, length] : way) {
+      const double part = std::min(along, length);
+      east += part * std::sin(heading * std::numbers::pi / 180);
+      north += part * std::cos(heading * std::numbers::pi / 180);
+      along -= part;
+    }
+    const RiddenFix truth = fixAt(east, north, cosine);
+    const RiddenFix fix = off.count(k) ? fixAt(east + offset, north, cosine) : truth;
+    if (!f.fixes.empty()) {
+      f.km.push_back(f.km.back() + apart(f.fixes.back(), fix));
+      f.trueKm += apart(lastTrue, truth);
+    } else {
+      f.km.push_back(0);
+    }
+    f.clock.push_back(t);
+    f.fixes.push_back(fix);
+    lastTrue = truth;
+  }
+  return f;
+}
+
+std::function<double(double)> Steady(double kmh) {
+  return [kmh](double t) { return kmh / 3.6 * t; };
+}
+
+const Way kNorth = {{0, 1e6}};
+
+TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
+  // Standing from 600 to 900 s, then on at the same pace.
+  const auto standing = [](double kmh) {
+    return [kmh](double t) { return kmh / 3.6 * (t < 600 ? t : t < 900 ? 600 : t - 300); };
+  };
+  const struct {
+    const char* name;
+    Fixes fixes;
+  } rows[] = {
+      {"a walk at 5 km/h, 20-s fixes, one 100 m off", Record(kNorth, 1800, 20, Steady(5), {45}, 100)},
+      {"a walk at 5 km/h, 10-s fixes, three 60 m off", Record(kNorth, 1800, 10, Steady(5), {90, 91, 92}, 60)},
+      {"a run at 10 km/h, 20-s fixes, two 150 m off", Record(kNorth, 1800, 20, Steady(10), {45, 46}, 150)},
+      {"a ride at 25 km/h, 20-s fixes, one 200 m off", Record(kNorth, 1800, 20, Steady(25), {45}, 200)},
+      {"a ride at 25 km/h, 1-s fixes, one 40 m off", Record(kNorth, 1800, 1, Steady(25), {900}, 40)},
+      {"a swim at 3 km/h, 5-s fixes, one 30 m off", Record(kNorth, 1800, 5, Steady(3), {180}, 30)},
+      {"a run standing 5 minutes, 2-s fixes, three 175 m off while it stands",
+       Record(kNorth, 1800, 2, standing(10), {370, 371, 372}, 175)},
+      {"a walk standing 5 minutes, 20-s fixes, one 100 m off while it stands",
+       Record(kNorth, 1800, 20, standing(5), {37}, 100)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Fixes& f = row.fixes;
+    ASSERT_GT(f.km.back() - f.trueKm, 0.05);
+    const std::vector<double> km = WithoutPositionJumps(f.clock, f.km, f.fixes, 2);
+    EXPECT_NEAR(km.back() * 1000, f.trueKm * 1000, 2);
+    for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
+  }
+}
+
+TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
+  // A hairpin: 300 m north, then straight back south.
+  const Way hairpin = {{0, 300}, {180, 1e6}};
+  // A switchback descent: legs of 120 m turning back and forth.
+  Way switchbacks;
+  for (int k = 0; k < 40; ++k) switchbacks.push_back({k % 2 ? 170.0 : 10.0, 120});
+  switchbacks.push_back({0, 1e6});
+  // A ride at 20 km/h that descends the switchbacks at 45 from 240 s to
+  // 640 s, then climbs on at 12.
+  const auto descent = [](double t) {
+    return t < 240   ? 20 / 3.6 * t
+           : t < 640 ? 20 / 3.6 * 240 + 45 / 3.6 * (t - 240)
+                     : 20 / 3.6 * 240 + 5000 + 12 / 3.6 * (t - 640);
+  };
+  // A sprint at 40 for 20 s around a bend back south, on a 25-km/h ride.
+  const Way bend = {{0, 2000}, {90, 30}, {180, 1e6}};
+  const auto sprint = [](double t) {
+    return 25 / 3.6 * t + (t < 280 ? 0 : t < 300 ? 15 / 3.6 * (t - 280) : 15 / 3.6 * 20);
+  };
+  const struct {
+    const char* name;
+    Fixes fixes;
+  } rows[] = {
+      {"a hairpin at 25 km/h, 20-s fixes", Record(hairpin, 600, 20, Steady(25))},
+      {"a hairpin at 25 km/h, 10-s fixes", Record(hairpin, 600, 10, Steady(25))},
+      {"a hairpin at 10 km/h, 20-s fixes", Record(hairpin, 900, 20, Steady(10))},
+      {"a hairpin walked at 5 km/h, 5-s fixes", Record(hairpin, 900, 5, Steady(5))},
+      {"a switchback descent at 45 km/h, 20-s fixes", Record(switchbacks, 1200, 20, descent)},
+      {"a switchback descent at 45 km/h, 5-s fixes", Record(switchbacks, 1200, 5, descent)},
+      {"a switchback descent at 45 km/h, 1-s fixes", Record(switchbacks, 1200, 1, descent)},
+      {"a sprint around a bend back, 20-s fixes", Record(bend, 600, 20, sprint)},
+      {"a sprint around a bend back, 10-s fixes", Record(bend, 600, 10, sprint)},
+      {"a sprint around a bend back, 1-s fixes", Record(bend, 600, 1, sprint)},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Fixes& f = row.fixes;
+    const std::vector<double> km = WithoutPositionJumps(f.clock, f.km, f.fixes, 2);
+    EXPECT_NEAR(km.back(), f.km.back(), 1e-9);
+  }
+}
+
+}  // namespace

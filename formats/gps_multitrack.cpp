@@ -803,7 +803,7 @@ void GpsReaderFrame::DecideStops(int last) {
   device.speedsKmh = DeviceSpeedCapsKmh(
       device.speedsKmh.data(), device.speedsKmh.size(),
       ridden.MovingSeconds > 0 ? (ridden.Km[n - 1] - ridden.Km[0]) * 3600 / ridden.MovingSeconds : 0);
-  RecordingInfo->MaxSpeed = HeldMaximumKmh(seconds, ridden.Km, Sport, device);
+  RecordingInfo->MaxSpeed = HeldMaximumOfLaidKmh(seconds, laid, Sport, device);
 }
 
 bool GpsClockSeconds(const QString& text, int& seconds) {

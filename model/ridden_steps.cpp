@@ -447,7 +447,7 @@ RiddenSteps RideImportSamples(int count, bool keepSpeeds) {
     // A step without time of its own keeps the speed the reader gave it.
     if (!keepSpeeds && !(k > 0 && clock[k] <= clock[k - 1])) b.Speed[k] = ridden.Kmh[k];
   }
-  RecordingInfo->MaxSpeed = HeldMaximumKmh(clock, ridden.Km, RideSport::Ride, device);
+  RecordingInfo->MaxSpeed = HeldMaximumOfLaidKmh(clock, laid, RideSport::Ride, device);
   return ridden;
 }
 

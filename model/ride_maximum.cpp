@@ -98,7 +98,10 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
   for (std::size_t a = 1; a < n;) {
     // A run of equal steps: one catch-up spread, or a single step.
     std::size_t b = a;
-    while (b + 1 < n && seconds(b + 1) > 0 && seconds(a) > 0 && std::abs(mean(b, b + 1) - mean(a - 1, a)) < 1e-12) ++b;
+    if (seconds(a) > 0) {
+      const double rate = mean(a - 1, a);
+      while (b + 1 < n && seconds(b + 1) > 0 && std::abs((km[b + 1] - km[b]) / seconds(b + 1) - rate) < 1e-12) ++b;
+    }
     const double after = mean(b, std::min(n - 1, b + kPaceSteps));
     // No faster than the ride after it: no catch-up (and no walk back).
     if (km[b] - km[a - 1] <= kCatchUpShare * after * (clock[b] - clock[a - 1])) {
@@ -133,10 +136,14 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
   return laid;
 }
 
-double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& rawKm, RideSport sport,
+double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
                       const DeviceMaxima& device) {
-  const std::vector<double> km = LaidOverLags(clock, rawKm);
-  const std::size_t n = km.size();
+  return HeldMaximumOfLaidKmh(clock, LaidOverLags(clock, km), sport, device);
+}
+
+double HeldMaximumOfLaidKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
+                            const DeviceMaxima& device) {
+  const std::size_t n = std::min(clock.size(), km.size());
   double best = 0;
   std::size_t i = 0;
   const auto held = [&](std::size_t from, std::size_t to) {

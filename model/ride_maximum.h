@@ -74,6 +74,10 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
 // caps; 0 without a step of time.
 double HeldMaximumKmh(const std::vector<double>& clock, const std::vector<double>& km, RideSport sport,
                       const DeviceMaxima& device = {});
+// HeldMaximumKmh of a distance already laid over its lags (LaidOverLags of
+// the same Clock): a reader that keeps the laid distance lays it once.
+double HeldMaximumOfLaidKmh(const std::vector<double>& clock, const std::vector<double>& laidKm, RideSport sport,
+                            const DeviceMaxima& device = {});
 
 struct RiddenSteps;
 struct RiddenFix;

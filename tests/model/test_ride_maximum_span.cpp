@@ -69,6 +69,8 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
     const double top = HeldMaximumKmh(s.clock, s.km, RideSport::Ride);
     EXPECT_GE(top, row.low) << row.name;
     EXPECT_LE(top, row.high) << row.name;
+    // A reader that laid the distance over its lags already gets the same.
+    EXPECT_EQ(HeldMaximumOfLaidKmh(s.clock, LaidOverLags(s.clock, s.km), RideSport::Ride), top) << row.name;
   }
 }
 

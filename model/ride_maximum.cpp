@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -171,16 +172,21 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   RiddenSteps ridden = DecideRiddenSteps(clock, km, movingLevelKmh);
   if (n < 2) return ridden;
   const double limit = SportLimitKmh(sport);
-  std::vector<std::size_t> moving;
   std::vector<double> speeds;
-  moving.reserve(n);
   speeds.reserve(n);
   for (std::size_t s = 1; s < n; ++s)
-    if (ridden.Kmh[s] > 0) {
-      moving.push_back(s);
-      speeds.push_back(ridden.Kmh[s]);
-    }
-  const double rideKmh = Median(speeds);
+    if (ridden.Kmh[s] > 0) speeds.push_back(ridden.Kmh[s]);
+  const double rideKmh = Median(std::move(speeds));
+  // Only a step faster than the limit or six times the ride's median may be
+  // a glitch: most rides have none, and are done here.
+  const auto mayBeGlitch = [&](double kmh) { return !(kmh <= limit && kmh <= kGlitchOverRide * rideKmh); };
+  const auto end = ridden.Kmh.begin() + static_cast<std::ptrdiff_t>(n);
+  if (std::none_of(ridden.Kmh.begin() + 1, end, [&](double kmh) { return kmh > 0 && mayBeGlitch(kmh); }))
+    return ridden;
+  std::vector<std::size_t> moving;
+  for (std::size_t s = 1; s < n; ++s)
+    if (ridden.Kmh[s] > 0) moving.push_back(s);
+  const auto speedOf = [&](std::size_t k) { return ridden.Kmh[moving[k]]; };
   // A catch-up's stretch (steps given less than they share, then the one
   // that made it up) is judged as the one step it was: a jump made up over
   // a stop is no ride the stretch's own steps could vouch for. It counts
@@ -188,7 +194,7 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   const auto spreadInto = [&](std::size_t s) { return km[s] - km[s - 1] < ridden.Km[s] - ridden.Km[s - 1]; };
   std::vector<std::size_t> runStart;
   for (std::size_t k = 0; k < moving.size(); ++k)
-    if (k == 0 || moving[k] != moving[k - 1] + 1 || speeds[k] != speeds[k - 1] || !spreadInto(moving[k - 1]))
+    if (k == 0 || moving[k] != moving[k - 1] + 1 || speedOf(k) != speedOf(k - 1) || !spreadInto(moving[k - 1]))
       runStart.push_back(k);
   runStart.push_back(moving.size());
   const std::size_t runs = runStart.size() - 1;
@@ -196,11 +202,11 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   for (std::size_t s = 1; s < n; ++s) steps[s] = ridden.Km[s] - ridden.Km[s - 1];
   bool glitched = false;
   for (std::size_t r = 0; r < runs; ++r) {
-    const double kmh = speeds[runStart[r]];
-    if (kmh <= limit && kmh <= kGlitchOverRide * rideKmh) continue;
+    const double kmh = speedOf(runStart[r]);
+    if (!mayBeGlitch(kmh)) continue;
     std::vector<double> around;
     for (std::size_t j = r > kPaceSteps ? r - kPaceSteps : 0; j < runs && j <= r + kPaceSteps; ++j)
-      if (j != r) around.push_back(speeds[runStart[j]]);
+      if (j != r) around.push_back(speedOf(runStart[j]));
     // A few steps alone tell no ride to judge the step by.
     if (around.size() < kFewestStepsAround) continue;
     const double pace = Median(around);

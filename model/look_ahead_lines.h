@@ -33,16 +33,13 @@ class LookAheadLines {
   // order; the lines before Line are let go (a reader that starts over
   // reads them anew).
   const Record* At(int line) {
-    if (line < first_) {
+    if (line < asked_ || line < first_) {
       kept_.clear();
       first_ = next_ = line;
       last_.found = -1;
     }
+    asked_ = line;
     Fill(line);
-    while (first_ < line && !kept_.empty()) {
-      kept_.pop_front();
-      ++first_;
-    }
     if (line < first_ || line >= first_ + int(kept_.size())) return nullptr;
     const std::optional<Record>& record = kept_[size_t(line - first_)];
     return record ? &*record : nullptr;
@@ -55,14 +52,14 @@ class LookAheadLines {
   // Other or End is passed or ends the samples.
   const Record* After(int line, int ahead, int lines, const std::function<Kind(const Record&)>& of = {}) {
     const int end = std::min(count_, line + 1 + lines);
-    int start = std::max(line + 1, first_);
+    int start = std::max(line + 1, asked_);
     int wanted = ahead;
     bool fromLine = start == line + 1;
     // A reader asks the same at every sample, one line on: the answer is
     // the one before where that line was no sample, else the next sample
     // after it. Only where each record's kind is its own (no Of).
     if (!of && last_.found >= 0 && last_.line + 1 == line && last_.ahead == ahead && last_.lines == lines &&
-        line >= first_) {
+        line >= asked_) {
       const std::optional<Record>& here = line == first_ ? kept_.front() : kept_[std::size_t(line - first_)];
       if (!here || KindOf(*here) != Kind::Sample) {
         last_.line = line;
@@ -99,8 +96,18 @@ class LookAheadLines {
   }
 
  private:
+  // Reads on to line Line. The lines before the one asked for last are let
+  // go as each line is read, not when it is asked for: a line read ahead
+  // then takes the memory the one let go had, as it does without reading
+  // ahead (kept a while, that memory no longer comes back at once).
   void Fill(int line) {
-    while (next_ <= line && next_ < count_) kept_.push_back(read_(next_++));
+    while (next_ <= line && next_ < count_) {
+      kept_.push_back(read_(next_++));
+      while (first_ < asked_ && !kept_.empty()) {
+        kept_.pop_front();
+        ++first_;
+      }
+    }
   }
   Kind KindOf(const Record& record) const { return classify_ ? classify_(record) : Kind::Sample; }
 
@@ -116,4 +123,5 @@ class LookAheadLines {
   std::deque<std::optional<Record>> kept_;  // lines first_ .. next_ - 1
   int first_ = 0;
   int next_ = 0;
+  int asked_ = 0;  // the line asked for last (At)
 };

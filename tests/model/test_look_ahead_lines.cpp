@@ -76,4 +76,46 @@ TEST(LookAheadLinesTest, TheSamplesAheadAreFoundAskedOneLineOnOrAnew) {
   }
 }
 
+// Each line is read once however far the reader looks ahead, the lines
+// before the one asked for are let go once it reads on (only those it still
+// looks at are kept), and a reader that starts over reads its lines anew.
+TEST(LookAheadLinesTest, EachLineIsReadOnceAndLetGoOnceTheReaderReadsOn) {
+  struct Counted {
+    int line = 0;
+    int* live = nullptr;
+    Counted(int l, int* count) : line(l), live(count) { ++*live; }
+    Counted(const Counted& other) : line(other.line), live(other.live) { ++*live; }
+    Counted& operator=(const Counted&) = default;
+    ~Counted() { --*live; }
+  };
+  constexpr int kCount = 40, kAhead = 8;
+  int live = 0;
+  std::vector<int> reads(kCount, 0);
+  {
+    LookAheadLines<Counted> lines(kCount, [&](int line) -> std::optional<Counted> {
+      ++reads[std::size_t(line)];
+      return Counted(line, &live);
+    });
+    for (int line = 0; line < kCount; ++line) {
+      const Counted* at = lines.At(line);
+      ASSERT_NE(at, nullptr);
+      EXPECT_EQ(at->line, line);
+      const Counted* ahead = lines.After(line, kAhead, kCount);
+      EXPECT_EQ(ahead ? ahead->line : -1, line + kAhead < kCount ? line + kAhead : -1);
+      // The line asked for, those looked at after it, and at most the one
+      // before it, let go as the next line is read.
+      EXPECT_LE(live, kAhead + 2) << "line " << line;
+      EXPECT_EQ(at->line, line) << "the line asked for stays while the reader looks ahead";
+    }
+    EXPECT_TRUE(std::all_of(reads.begin(), reads.end(), [](int n) { return n == 1; }));
+    const Counted* again = lines.At(3);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->line, 3);
+    EXPECT_EQ(reads[3], 2);
+    EXPECT_EQ(lines.At(4)->line, 4);
+    EXPECT_EQ(reads[4], 2);
+  }
+  EXPECT_EQ(live, 0);
+}
+
 }  // namespace

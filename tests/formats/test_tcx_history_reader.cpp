@@ -395,7 +395,8 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
 // ridden. A file without positions and distances has only its speeds to go
 // by. Ten minutes at 8 m/s, every 10 s, a stop of 5 minutes (points at
 // speed 0, or none), then two minutes more. Points at the stop end it: the
-// step off again is measured from the last of them and rides; after an
+// step off again is measured from the last of them and rides what its 10 m
+// take starting at 1 m/s² (4.5 s, the rest of its 10 s stood); after an
 // auto-pause the step holds the standing, and its 10 m ride at the pace
 // (1.25 s).
 TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
@@ -405,8 +406,8 @@ TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
     bool pointsAtTheStop;
     const char* moving;
   } cases[] = {
-      {Measure::Positions, true, "00:12:00"},  {Measure::Positions, false, "00:11:51"},
-      {Measure::Distances, true, "00:12:00"},  {Measure::Distances, false, "00:11:51"},
+      {Measure::Positions, true, "00:11:54"},  {Measure::Positions, false, "00:11:51"},
+      {Measure::Distances, true, "00:11:54"},  {Measure::Distances, false, "00:11:51"},
       {Measure::SpeedsOnly, true, "00:17:00"}, {Measure::SpeedsOnly, false, "00:17:00"},
   };
   const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };

@@ -595,6 +595,15 @@ bool GpsReaderFrame::StandsAt(double latitude, double longitude) const {
 bool GpsReaderFrame::StepTo(double latitude, double longitude, bool jumpTest) {
   if (DeviceStands && PreviousLatitude != 0 && PreviousLongitude != 0) {
     StepKm = 0;
+    // A standing receiver's fix drifts: the step off the stop starts at the
+    // last standing fix, or the drift would be a start. A fix that moved
+    // further from it than a standing one does is the rider's (a device
+    // that says 0 while its fixes ride on): the point stays.
+    if (latitude != 0 && longitude != 0 &&
+        GreatCircleKm(PreviousLatitude, latitude, PreviousLongitude, longitude) <= StandingFixKm) {
+      PreviousLatitude = latitude;
+      PreviousLongitude = longitude;
+    }
     return true;
   }
   // A point without a position (0 where a line did not read) is no step:

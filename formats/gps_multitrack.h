@@ -278,15 +278,18 @@ class GpsReaderFrame {
   // JumpTest a step above 150 km is a distance jump: asked about once; when
   // the user chose to leave such points out, the point is dropped (Index
   // back by one, counted) and false returned.
-  // A point where the device stands (DeviceStands) makes no step: it keeps
-  // the point it stopped at as the one the next step is measured from, so
-  // that positions wandering around a standstill add no distance.
+  // A point where the device stands (DeviceStands) makes no step, so that
+  // positions wandering around a standstill add no distance; the next step
+  // is measured from the last standing fix, the fixes within StandingFixKm
+  // of the one before counting as standing (a drift of centimetres from fix
+  // to fix is the receiver's, not a start off the stop).
   bool StepTo(double latitude, double longitude, bool jumpTest);
+  static constexpr double StandingFixKm = 0.001;
   // TCX: whether the current point is a standstill: its device gives speed
   // 0, as it did at the point before (the first 0 ends the braking, which
-  // its step rode), and it lies within StandingRadiusKm of the point the
-  // last step reached (a device that reads 0 while the positions ride on
-  // has lost its sensor, not stopped). A point without a position is no
+  // its step rode), and it lies within StandingRadiusKm of the last
+  // standing fix (a device that reads 0 while the positions ride on has
+  // lost its sensor, not stopped). A point without a position is no
   // standstill: its distance is unknown, and a trainer's speed of 0 beside
   // a growing distance tells nothing.
   bool StandsAt(double latitude, double longitude) const;

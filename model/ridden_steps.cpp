@@ -216,6 +216,39 @@ std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::v
   return kNotMadeUp;
 }
 
+// A rider brakes at about 2 m/s² into a stop and starts at about 1 m/s² out
+// of it.
+constexpr double kBrakingMps2 = 2;
+constexpr double kStartingMps2 = 1;
+
+// The seconds Km takes from a standstill (Starts) and/or into one (Brakes)
+// at the braking and starting above, cruising at PaceKmh between: a short
+// step never reaches the pace and takes the time of its own peak.
+double BrakingAndStartingSeconds(double km, double paceKmh, bool starts, bool brakes) {
+  const double metres = km * 1000, pace = paceKmh / 3.6;
+  // Seconds² a metre: what reaching a speed and leaving it cost together.
+  const double slowness = (starts ? 1 / kStartingMps2 : 0) + (brakes ? 1 / kBrakingMps2 : 0);
+  if (metres >= 0.5 * pace * pace * slowness) return metres / pace + 0.5 * pace * slowness;
+  return std::sqrt(2 * metres * slowness);
+}
+
+// What one step (or a stretch with the steps that made it up) rode.
+struct RiddenStep {
+  std::size_t last;     // the last of its steps
+  double km;            // its distance
+  double seconds;       // the time it spans as decided (a stop's: its own interval)
+  double rode;          // the time it rode
+  bool plain = false;   // one step of one interval, no stretch before it
+  bool endsStop = false;  // it ends a stretch that stood, riding its own interval
+  bool afterStop = false;  // a stretch that stood lies before it
+  bool stood = false;      // a slow step that held a stop (kStoodShare)
+};
+
+// A slow step that covers less than this share of its time's distance at
+// the pace around it held a stop; a swimmer's or a walker's step just below
+// the riding level, where the fixes scatter, is none.
+constexpr double kStoodShare = 0.5;
+
 }  // namespace
 
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh) {
@@ -242,9 +275,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     from = i;
   }
   RideAroundSteps rideAround(steps);
+  std::vector<RiddenStep> rode;
+  rode.reserve(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) {
     Step step = steps[k];
     bool catchUp = step.to - step.from > 1 && step.last < step.span;
+    const bool plain = !catchUp && step.to - step.from == 1;
+    bool endsStop = false;
     double seconds = step.span;
     RideAround around;
     if (catchUp) {
@@ -285,8 +322,12 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
         seconds = step.last;
+        endsStop = true;
       }
     }
+    const bool afterStop = step.to - step.from > 1 && step.last < step.span && !catchUp;
+    double rodeSeconds = 0;
+    bool stood = false;
     const double kmh = step.km * 3600.0 / seconds;
     for (std::size_t s = catchUp ? step.from + 1 : step.to; s <= step.to; ++s) {
       ridden.Kmh[s] = kmh;
@@ -296,7 +337,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // though its coarse counter or held fix spreads it a little below.
     const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * kUnitSlack * around.pace;
     if (kmh >= movingLevelKmh || madeUpRiding) {
-      ridden.MovingSeconds += seconds;
+      rodeSeconds = seconds;
     } else {
       // Too slow to ride: the step held a stop, but its distance was ridden,
       // at the pace of the ride around it; the rest of its time stood. A
@@ -310,11 +351,54 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
       if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
-        ridden.MovingSeconds += seconds;
+        rodeSeconds = seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
-        ridden.MovingSeconds += step.km * 3600.0 / slow.pace;
+        rodeSeconds = step.km * 3600.0 / slow.pace;
+      // A held fix's step is slow too, but the step after it makes the
+      // metres up: it stood only where the next one is no faster than the pace.
+      stood = rodeSeconds < seconds && kmh < kStoodShare * slow.pace &&
+              (k + 1 >= steps.size() || steps[k + 1].Kmh() <= slow.pace);
     }
+    rode.push_back({k, step.km, seconds, rodeSeconds, plain, endsStop, afterStop, stood});
     ridden.MaxKmh = std::max(ridden.MaxKmh, kmh);
+  }
+  // The step into a stop held the braking and the standing after it, the
+  // step out of one the standing and the start: each rode only what its
+  // distance needs, braking from the pace the rider came at or starting up
+  // to the one he leaves at (never less than its distance at that pace),
+  // and stood the rest. Which steps rode whole is taken before any is cut.
+  std::vector<char> whole(rode.size());
+  for (std::size_t g = 0; g < rode.size(); ++g) whole[g] = rode[g].rode >= rode[g].seconds;
+  // The pace of the steps on one side of step G up to the next stop, those
+  // that rode their whole time; 0 without any.
+  const auto sidePaceKmh = [&](std::size_t g, bool before) {
+    double km = 0, seconds = 0;
+    for (std::size_t n = 1; n <= kPaceSteps; ++n) {
+      if (before ? n > g : g + n >= rode.size()) break;
+      const std::size_t j = before ? g - n : g + n;
+      if (rode[j].afterStop || rode[j].stood) break;
+      if (!whole[j]) continue;
+      km += rode[j].km;
+      seconds += rode[j].seconds;
+    }
+    return seconds > 0 ? km * 3600.0 / seconds : 0.0;
+  };
+  for (std::size_t g = 0; g < rode.size(); ++g) {
+    RiddenStep& step = rode[g];
+    const bool starts = step.endsStop || (step.plain && g > 0 && rode[g - 1].stood);
+    const bool brakes =
+        (step.plain || step.endsStop) && g + 1 < rode.size() && (rode[g + 1].afterStop || rode[g + 1].stood);
+    if ((starts || brakes) && whole[g]) {
+      // The pace around it, or the one on the side the rider came or left
+      // by where that is slower (a stop at the foot of a descent).
+      double paceKmh = rideAround.At(step.last).pace;
+      const double sideKmh = starts && brakes ? 0 : sidePaceKmh(g, brakes);
+      if (sideKmh >= movingLevelKmh) paceKmh = std::min(paceKmh, sideKmh);
+      if (paceKmh >= movingLevelKmh)
+        step.rode = std::clamp(BrakingAndStartingSeconds(step.km, paceKmh, starts, brakes),
+                               std::min(step.km * 3600.0 / paceKmh, step.seconds), step.seconds);
+    }
+    ridden.MovingSeconds += step.rode;
   }
   return ridden;
 }

@@ -11,7 +11,11 @@
 // it. The stretch was ridden, the steps that made it up ride with it at
 // their joint pace. After a real stop nothing is made up (the steps after it
 // are ordinary, or slower while starting): the stretch stood and only the
-// ending step's own interval rode, however short the stop. Where the data
+// ending step's own interval rode, however short the stop. At coarse
+// samples that step and the one into the stop are partly standing too:
+// each rides only what its distance needs starting up to the pace around it
+// at about 1 m/s² or braking from it at about 2 m/s² (never less than its
+// distance at that pace). Where the data
 // cannot tell them apart, a stretch shorter than 5 s rides once half its
 // missed metres are made up, a longer one only with three quarters of them:
 // a stop that covers a whole interval and 5 s stands at any sampling. So no

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "formats/gps_reader_test.h"
@@ -395,7 +396,8 @@ TEST_F(TcxHistoryReaderTest, SpeedOfTheFileInKilometresPerHour) {
 // ridden. A file without positions and distances has only its speeds to go
 // by. Ten minutes at 8 m/s, every 10 s, a stop of 5 minutes (points at
 // speed 0, or none), then two minutes more. Points at the stop end it: the
-// step off again is measured from the last of them and rides; after an
+// step off again is measured from the last of them and rides what its 10 m
+// take starting at 1 m/s² (4.5 s, the rest of its 10 s stood); after an
 // auto-pause the step holds the standing, and its 10 m ride at the pace
 // (1.25 s).
 TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
@@ -405,8 +407,8 @@ TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
     bool pointsAtTheStop;
     const char* moving;
   } cases[] = {
-      {Measure::Positions, true, "00:12:00"},  {Measure::Positions, false, "00:11:51"},
-      {Measure::Distances, true, "00:12:00"},  {Measure::Distances, false, "00:11:51"},
+      {Measure::Positions, true, "00:11:54"},  {Measure::Positions, false, "00:11:51"},
+      {Measure::Distances, true, "00:11:54"},  {Measure::Distances, false, "00:11:51"},
       {Measure::SpeedsOnly, true, "00:17:00"}, {Measure::SpeedsOnly, false, "00:17:00"},
   };
   const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };
@@ -434,6 +436,49 @@ TEST_F(TcxHistoryReaderTest, RidingTimeByTheStepWhereTheFileHasDistances) {
       EXPECT_TRUE(Recording->Speed[i] == 0.0 || std::abs(Recording->Speed[i] - 28.8) < 1e-9) << i;
     EXPECT_NEAR(Recording->Speed[LastSample], 28.8, 1e-9);
     EXPECT_NEAR(RecordingInfo->MaxSpeed, 28.8, 1e-9);
+  }
+}
+
+// A device that gives its speed stands while it says 0, however its fix
+// drifts (10 to 20 m in half an hour, a few centimetres from fix to fix):
+// the step off the stop starts at the last standing fix, so the drift is no
+// start off the stop, within the standing radius or beyond it. A walk north
+// at 1.25 m/s, a point every 2 s, with a stop of 45 minutes whose fix
+// drifts aside by Drift metres; the receiver keeps that error as it walks
+// on, losing it over half a minute. The distance between the true
+// positions is 750 + 375 m, their time 15 minutes.
+TEST_F(TcxHistoryReaderTest, AStandingFixsDriftIsNoStartOffTheStop) {
+  const struct {
+    double drift;  // metres east over the stop
+    double metres;  // what the error it loses leaves, the steps back aside
+  } cases[] = {{0, 0.2}, {8, 0.5}, {12, 1}, {30, 6}};
+  const auto Stamp = [](int seconds) { return QTime(8, 0).addSecs(seconds).toString(u"'2010-05-02T'hh:mm:ss'Z'"); };
+  const auto At = [](double north, double east) {
+    return Pos(48.0 + north / 1000 / KmPerDegree,
+               11.5 + east / 1000 / (KmPerDegree * std::cos(48.0 * std::numbers::pi / 180)));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.drift);
+    MakeFree();
+    QString points;
+    double metres = 0;
+    const int stopFrom = 600, stopTo = 600 + 45 * 60;
+    for (int t = 0; t <= stopTo + 300; t += 2) {
+      const bool standing = t > stopFrom && t <= stopTo;
+      if (t > 0 && !standing) metres += 2.5;
+      // The drift so far, with a jitter of a few centimetres; after the stop
+      // the receiver loses it with a time constant of 30 s.
+      const double east = t <= stopFrom ? 0
+                          : standing    ? c.drift * (t - stopFrom) / (stopTo - stopFrom) + 0.03 * ((t / 2) % 3 - 1)
+                                        : c.drift * std::exp(-(t - stopTo) / 30.0);
+      points += Tp(Time(Stamp(t)) + At(metres, east) +
+                   Ext(QStringLiteral("<Speed>%1</Speed>\n").arg(standing ? 0 : 1.25)));
+    }
+    ASSERT_TRUE(Read(Tcx(Activity("Walking", "A", Lap(Stamp(0), points)))));
+    EXPECT_NEAR(Recording->Distance[LastSample] * 1000, 1125, c.metres);
+    EXPECT_NEAR(RecordingInfo->Distance * 1000, 1125, c.metres);
+    EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:15:00"));
+    EXPECT_NEAR(RecordingInfo->MaxSpeed, 4.5, 0.2);
   }
 }
 

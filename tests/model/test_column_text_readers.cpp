@@ -124,11 +124,13 @@ TEST_F(ColumnTextReaders, RecordTableReadsKindsWaypointsAndTotals) {
   }
 
   EXPECT_EQ(info.Interval, 60);
-  // Moving: 60 + 60 (rows 2, 3), row 4 below 2 km/h, 90 (row 5), row 6 at 0.
-  EXPECT_EQ(info.MovingTime, "00:03:30");
+  // Moving: 60 + 60 (rows 2, 3), row 4 below 2 km/h, row 6 at 0; row 5
+  // starts off the stop at 1 m/s² up to the 75 km/h of rows 2 and 3: its
+  // 1.5 km take 82.4 s of its 90.
+  EXPECT_EQ(info.MovingTime, "00:03:22");
   EXPECT_EQ(info.Duration, "00:04:00");
   EXPECT_DOUBLE_EQ(info.AvgSpeed, 60.0);
-  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 4.0 * 3600 / 210);  // every second of 03:30
+  EXPECT_DOUBLE_EQ(info.AvgMovingSpeed, 4.0 * 3600 / 202);  // every second of 03:22
   EXPECT_DOUBLE_EQ(info.Distance, 4.0);
   EXPECT_DOUBLE_EQ(info.MaxSpeed, 30.0);
   EXPECT_EQ(info.PeakHeartRate, 190);

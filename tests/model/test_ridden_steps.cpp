@@ -232,6 +232,32 @@ TEST(RiddenSteps, AHoldIsMadeUpAndAStopIsNot) {
   }
 }
 
+// At coarse samples the step into a stop holds the braking and some of the
+// standing, the step out of it some standing and the start: each rides only
+// what its distance needs braking from the pace or starting up to it. A
+// rider at 25 km/h with eight stops of 12 s to 5 minutes, braking at 2 m/s²
+// and starting at 1 m/s², sampled every 10 or 20 s: a stretch without
+// distance stood, and its neighbours rode their braking and starting.
+TEST(RiddenStepsAroundAStop, BrakingAndStartingRideOnlyTheirOwnTime) {
+  const RiderSpeed rider = StoppingAt(25 / 3.6, {{207, 12},
+                                                 {431, 47},
+                                                 {702, 25},
+                                                 {983, 300},
+                                                 {1519, 90},
+                                                 {1766, 33},
+                                                 {2004, 160},
+                                                 {2391, 64}});
+  const double seconds = 2700, truth = RidingSeconds(seconds, rider);
+  for (const double interval : {10.0, 20.0}) {
+    SCOPED_TRACE(std::to_string(interval) + "-s samples");
+    const Series s = Sampled(seconds, interval, rider);
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, truth, 8 * 2.0);
+    EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
+    EXPECT_NEAR(ridden.MaxKmh, 25, 0.02 * 25);
+  }
+}
+
 // Fixes of a ride north at 28.8 km/h every second with a 30-s stop every
 // 5 minutes, the standing fix wandering by Wander; the distance measured
 // between the fixes as a GPS reader measures it.

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
+#include <vector>
 
 // m/s at each second from the start.
 using RiderSpeed = std::function<double(double)>;
@@ -17,16 +19,29 @@ inline double RidingSeconds(double seconds, const RiderSpeed& speed) {
   return riding;
 }
 
-// Cruise m/s, braking at 2 m/s² into Count stops of Seconds each, every
-// Every seconds from Every on, and starting out of them at 1 m/s².
-inline RiderSpeed StoppingAt(double cruise, double every, double seconds, int count) {
+// A stop: standing from At for Seconds.
+struct RiderStop {
+  double at;
+  double seconds;
+};
+
+// Cruise m/s, braking at 2 m/s² into the Stops (in order, apart by more
+// than their braking and starting) and starting out of them at 1 m/s².
+inline RiderSpeed StoppingAt(double cruise, std::vector<RiderStop> stops) {
   return [=](double t) {
-    for (int k = 1; k <= count; ++k) {
-      const double from = k * every, to = from + seconds;
+    for (const RiderStop& stop : stops) {
+      const double from = stop.at, to = from + stop.seconds;
       if (t >= from - cruise / 2 && t < from) return std::min(cruise, 2 * (from - t));
       if (t >= from && t < to) return 0.0;
       if (t >= to && t < to + cruise) return std::min(cruise, t - to);
     }
     return cruise;
   };
+}
+
+// Count stops of Seconds each, every Every seconds from Every on.
+inline RiderSpeed StoppingAt(double cruise, double every, double seconds, int count) {
+  std::vector<RiderStop> stops;
+  for (int k = 1; k <= count; ++k) stops.push_back({k * every, seconds});
+  return StoppingAt(cruise, std::move(stops));
 }

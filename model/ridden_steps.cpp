@@ -224,12 +224,19 @@ constexpr double kStartingMps2 = 1;
 // The seconds Km takes from a standstill (Starts) and/or into one (Brakes)
 // at the braking and starting above, cruising at PaceKmh between: a short
 // step never reaches the pace and takes the time of its own peak.
+// Seconds² a metre: what reaching a speed and leaving it cost together.
+double Slowness(bool starts, bool brakes) {
+  return (starts ? 1 / kStartingMps2 : 0) + (brakes ? 1 / kBrakingMps2 : 0);
+}
 double BrakingAndStartingSeconds(double km, double paceKmh, bool starts, bool brakes) {
   const double metres = km * 1000, pace = paceKmh / 3.6;
-  // Seconds² a metre: what reaching a speed and leaving it cost together.
-  const double slowness = (starts ? 1 / kStartingMps2 : 0) + (brakes ? 1 / kBrakingMps2 : 0);
+  const double slowness = Slowness(starts, brakes);
   if (metres >= 0.5 * pace * pace * slowness) return metres / pace + 0.5 * pace * slowness;
   return std::sqrt(2 * metres * slowness);
+}
+// The least of those seconds at any pace: the step's own peak.
+double FewestBrakingAndStartingSeconds(double km, bool starts, bool brakes) {
+  return std::sqrt(2 * km * 1000 * Slowness(starts, brakes));
 }
 
 // What one step (or a stretch with the steps that made it up) rode.
@@ -388,7 +395,9 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     const bool starts = step.endsStop || (step.plain && g > 0 && rode[g - 1].stood);
     const bool brakes =
         (step.plain || step.endsStop) && g + 1 < rode.size() && (rode[g + 1].afterStop || rode[g + 1].stood);
-    if ((starts || brakes) && whole[g]) {
+    // Where even the step's own peak takes its whole time (a 10-m unit in
+    // a second), no pace cuts it: the pace around it is not asked for.
+    if ((starts || brakes) && whole[g] && FewestBrakingAndStartingSeconds(step.km, starts, brakes) < step.seconds) {
       // The pace around it, or the one on the side the rider came or left
       // by where that is slower (a stop at the foot of a descent).
       double paceKmh = rideAround.At(step.last).pace;

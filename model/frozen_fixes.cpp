@@ -18,6 +18,10 @@ constexpr std::size_t kFewestSteps = 4;
 // is faster than any of that, a stop's restart far slower.
 constexpr double kFrozenSlowerShare = 0.75;
 constexpr double kFrozenFasterShare = 1.6;
+// A chord this share of the slower pace or more is the rider's own way: a
+// pace measured between fixes a few metres off runs up to a tenth ahead of
+// the way where the steps are short (a walker's), a rider's varies as much.
+constexpr double kBendShare = 0.9;
 // The step after it, against the pace after: a jump's way back is faster.
 constexpr double kOnwardOverPace = 2;
 // The fix after the made-up one that shows whether the track goes on from
@@ -94,7 +98,9 @@ std::vector<double> WithFrozenFixesRidden(const std::vector<double>& clock, cons
     const double dot =
         0.5 * (std::pow(apartKm(from, on), 2) - std::pow(apartKm(from, b), 2) - std::pow(apartKm(b, on), 2));
     if (dot < 0) continue;
-    const double riddenKm = std::max(madeUpKm, slower * seconds / 3600.0);
+    // A chord well short of the slower pace cut a bend the rider rode round.
+    const double paceKm = slower * seconds / 3600.0;
+    const double riddenKm = madeUpKm < kBendShare * paceKm ? paceKm : madeUpKm;
     for (std::size_t s = from + 1; s <= b; ++s) steps[s] = riddenKm * (clock[s] - clock[s - 1]) / seconds;
   }
   for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];

@@ -28,8 +28,8 @@ struct RiddenFix;
 // and on the way: the fix a few steps on does not turn back towards the
 // frozen one, nor is the next step more than twice the pace after (a
 // jump's way back). Its samples then share the step's distance by the
-// clock, no less than the slower pace gives over its time (the chord cuts
-// the bends the rider rode round).
+// clock: the slower pace over its time where the step falls short of that
+// by more than a tenth (the chord cut the bends the rider rode round).
 std::vector<double> WithFrozenFixesRidden(const std::vector<double>& clock, const std::vector<double>& km,
                                           const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

@@ -5,6 +5,7 @@
 #include "formats/ovl_writer.h"
 #include "model/device_speed_caps.h"
 #include "model/elapsed_seconds.h"
+#include "model/frozen_fixes.h"
 #include "model/geo_utils.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
@@ -792,6 +793,8 @@ void GpsReaderFrame::DecideStops(int last) {
   km = WithoutStandingWander(seconds, km, fixes, Options.NetTimeLevel);
   // Nor what a fix that jumped off the way and back added.
   km = WithoutPositionJumps(seconds, km, fixes, Options.NetTimeLevel);
+  // A fix frozen while the rider went on, made up at once, rode its stretch.
+  km = WithFrozenFixesRidden(seconds, km, fixes, Options.NetTimeLevel);
   // A jump no rider of the sport rode (kept when the user chose to keep far
   // points, or too short to ask about) leaves the distance, the averages and
   // the maximum alike.

@@ -1,6 +1,5 @@
 #include "model/frozen_fixes.h"
 
-#include "model/geo_utils.h"
 #include "model/ridden_steps.h"
 
 #include <algorithm>
@@ -45,13 +44,13 @@ std::vector<double> WithFrozenFixesRidden(const std::vector<double>& clock, cons
   std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
   if (n < 2) return kept;
   const auto fixed = [&](std::size_t i) {
-    return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude);
+    return HasPosition(fixes[i]);
   };
   const auto same = [&](std::size_t a, std::size_t b) {
     return fixes[a].latitude == fixes[b].latitude && fixes[a].longitude == fixes[b].longitude;
   };
   const auto apartKm = [&](std::size_t a, std::size_t b) {
-    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+    return KmApart(fixes[a], fixes[b]);
   };
   // The speed of the step that reached sample S, km/h; -1 where it took no
   // time.

@@ -258,6 +258,12 @@ constexpr double kStoodShare = 0.5;
 
 }  // namespace
 
+bool HasPosition(const RiddenFix& fix) { return std::isfinite(fix.latitude) && std::isfinite(fix.longitude); }
+
+double KmApart(const RiddenFix& a, const RiddenFix& b) {
+  return GreatCircleKm(a.latitude, b.latitude, a.longitude, b.longitude);
+}
+
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh) {
   const std::size_t n = std::min(clock.size(), km.size());
   RiddenSteps ridden;
@@ -416,9 +422,9 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
                                           const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
   const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
   std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
-  const auto fixed = [&](std::size_t i) { return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude); };
+  const auto fixed = [&](std::size_t i) { return HasPosition(fixes[i]); };
   const auto apartKm = [&](std::size_t a, std::size_t b) {
-    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+    return KmApart(fixes[a], fixes[b]);
   };
   // The way from fix A to fix B, km east and north (near enough over metres).
   struct Way {

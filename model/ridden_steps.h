@@ -55,6 +55,11 @@ struct RiddenFix {
   double longitude;
 };
 
+// True where the sample has a fix.
+bool HasPosition(const RiddenFix& fix);
+// The distance between two fixes along the earth, km.
+double KmApart(const RiddenFix& a, const RiddenFix& b);
+
 // Km (the distance at each sample, measured between the fixes) without what
 // a standing device's fix wandered. A standing receiver's fixes stay within
 // 20 m of one another over a stop: a watch jitters by ±0.3 m, a phone or a

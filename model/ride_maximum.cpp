@@ -1,6 +1,5 @@
 #include "model/ride_maximum.h"
 
-#include "model/geo_utils.h"
 #include "model/recording.h"
 #include "model/ridden_steps.h"
 #include "model/time_utils.h"
@@ -235,10 +234,10 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
   if (n < 3) return kept;
   const auto fixed = [&](std::size_t i) {
-    return std::isfinite(fixes[i].latitude) && std::isfinite(fixes[i].longitude);
+    return HasPosition(fixes[i]);
   };
   const auto apartKm = [&](std::size_t a, std::size_t b) {
-    return GreatCircleKm(fixes[a].latitude, fixes[b].latitude, fixes[a].longitude, fixes[b].longitude);
+    return KmApart(fixes[a], fixes[b]);
   };
   // The speed of the step that reached sample S, km/h; -1 where it took no
   // time.
@@ -280,7 +279,6 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     if (!(seconds > 0) || !(pathKm - chordKm >= kJumpDetourKm)) return std::nullopt;
     // The first step and the last turn back on each other: the dot product
     // of their ways, from the fixes' distances alone.
-    const double outKm = apartKm(a, a + 1), backKm = apartKm(b - 1, b);
     const double dot = 0.5 * (std::pow(apartKm(a + 1, b - 1), 2) + chordKm * chordKm - std::pow(apartKm(a + 1, b), 2) -
                               std::pow(apartKm(a, b - 1), 2));
     if (!(dot < 0)) return std::nullopt;

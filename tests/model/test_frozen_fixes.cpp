@@ -6,69 +6,23 @@
 #include <gtest/gtest.h>
 
 #include "model/frozen_fixes.h"
-#include "model/geo_utils.h"
 #include "model/ridden_steps.h"
 #include "model/ride_maximum.h"
+#include "support/fixes_along_a_way.h"
 
 #include <cmath>
 #include <functional>
-#include <numbers>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A way of straight legs: (heading in degrees from north, metres).
-using Way = std::vector<std::pair<double, double>>;
-const Way kNorth = {{0, 1e6}};
-
-// A rider along Way for Seconds, his distance at a second given by Metres,
-// fixed every Interval seconds. The device shows at second T the rider's
-// place at Shown(T), moved East(T) metres east. What a GPS reader measures
-// between the fixes, and the sum of the steps between the true ones.
-struct Fixes {
-  std::vector<double> clock;
-  std::vector<double> km;
-  std::vector<RiddenFix> fixes;
-  double trueKm = 0;
-};
-
+// The rider along Way, the device showing at second T his place at
+// Shown(T), moved East(T) metres east.
 Fixes Record(const Way& way, double seconds, double interval, const std::function<double(double)>& metres,
              const std::function<double(double)>& shown, const std::function<double(double)>& east = {}) {
-  const double cosine = std::cos(48.1 * std::numbers::pi / 180);
-  const auto placeAt = [&](double t, double offset) {
-    double along = metres(t), x = offset, y = 0;
-    for (const auto& [heading, length] : way) {
-      const double part = std::min(along, length);
-      x += part * std::sin(heading * std::numbers::pi / 180);
-      y += part * std::cos(heading * std::numbers::pi / 180);
-      along -= part;
-    }
-    return RiddenFix{48.1 + y / 111120.0, 11.5 + x / (111120.0 * cosine)};
-  };
-  const auto apart = [](const RiddenFix& a, const RiddenFix& b) {
-    return GreatCircleKm(a.latitude, b.latitude, a.longitude, b.longitude);
-  };
-  Fixes f;
-  RiddenFix lastTrue{};
-  for (double t = 0; t <= seconds + 1e-9; t += interval) {
-    const RiddenFix truth = placeAt(t, 0);
-    const RiddenFix fix = placeAt(shown(t), east ? east(t) : 0);
-    if (!f.fixes.empty()) {
-      f.km.push_back(f.km.back() + apart(f.fixes.back(), fix));
-      f.trueKm += apart(lastTrue, truth);
-    } else {
-      f.km.push_back(0);
-    }
-    f.clock.push_back(t);
-    f.fixes.push_back(fix);
-    lastTrue = truth;
-  }
-  return f;
-}
-
-std::function<double(double)> Steady(double kmh) {
-  return [kmh](double t) { return kmh / 3.6 * t; };
+  return RecordAlongWay(way, seconds, interval, metres, shown,
+                        [&east](double t, int) { return east ? east(t) : 0.0; });
 }
 
 // The device shows the place of second From from then on for Frozen
@@ -98,19 +52,19 @@ TEST(FrozenFixesTest, AFixFrozenAndMadeUpAtOnceKeepsTheStretchsDistance) {
     Fixes fixes;
     double stretchSeconds;
   } rows[] = {
-      {"a ride at 25 km/h, 1-s fixes, frozen 40 s", Record(kNorth, 1800, 1, Steady(25), FrozenAt(900, 40)), 40},
-      {"a ride at 25 km/h, 5-s fixes, frozen 40 s", Record(kNorth, 1800, 5, Steady(25), FrozenAt(900, 40)), 40},
-      {"a ride at 20 km/h, 2-s fixes, frozen 60 s", Record(kNorth, 1800, 2, Steady(20), FrozenAt(600, 60)), 60},
+      {"a ride at 25 km/h, 1-s fixes, frozen 40 s", Record(kNorth, 1800, 1, SteadyAt(25), FrozenAt(900, 40)), 40},
+      {"a ride at 25 km/h, 5-s fixes, frozen 40 s", Record(kNorth, 1800, 5, SteadyAt(25), FrozenAt(900, 40)), 40},
+      {"a ride at 20 km/h, 2-s fixes, frozen 60 s", Record(kNorth, 1800, 2, SteadyAt(20), FrozenAt(600, 60)), 60},
       {"a run slowing from 13 to 9.5 km/h while frozen 38 s, 1-s fixes",
        Record(kNorth, 1200, 1, slowing, FrozenAt(370, 38)), 38},
       {"a ride at 30 km/h, 1-s fixes, frozen 50 s round a bend of 60 degrees",
-       Record(bend, 1800, 1, Steady(30), FrozenAt(1200, 50)), 50},
+       Record(bend, 1800, 1, SteadyAt(30), FrozenAt(1200, 50)), 50},
       {"a ride at 30 km/h, 5-s fixes, frozen 50 s round a bend of 60 degrees",
-       Record(bend, 1800, 5, Steady(30), FrozenAt(1200, 50)), 50},
+       Record(bend, 1800, 5, SteadyAt(30), FrozenAt(1200, 50)), 50},
       {"a ride at 30 km/h, 10-s fixes, frozen 53 s from 1201 s round a bend of 60 degrees",
-       Record(bend, 1800, 10, Steady(30), FrozenAt(1201, 53)), 53},
+       Record(bend, 1800, 10, SteadyAt(30), FrozenAt(1201, 53)), 53},
       {"a ride at 30 km/h, 20-s fixes, frozen 53 s from 1201 s round a bend of 60 degrees",
-       Record(bend, 1800, 20, Steady(30), FrozenAt(1201, 53)), 53},
+       Record(bend, 1800, 20, SteadyAt(30), FrozenAt(1201, 53)), 53},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -142,10 +96,10 @@ TEST(FrozenFixesTest, AJumpMadeUpAfterAFreezeOrAHeldStopAddsNothing) {
     double addedKm;  // at least what the device's fixes add beyond the rider's way
   } rows[] = {
       {"a ride at 25 km/h, 1-s fixes, frozen 30 s, then a fix 150 m off and back",
-       Record(kNorth, 1800, 1, Steady(25), FrozenAt(900, 30), offAt(931)), 0.15},
+       Record(kNorth, 1800, 1, SteadyAt(25), FrozenAt(900, 30), offAt(931)), 0.15},
       {"a ride at 25 km/h, 5-s fixes, frozen 30 s, then a fix 150 m off and back",
-       Record(kNorth, 1800, 5, Steady(25), FrozenAt(900, 30), offAt(935)), 0.15},
-      {"a ride at 25 km/h, 1-s fixes, frozen 20 s, then on 600 m ahead", Record(kNorth, 1800, 1, Steady(25), ahead),
+       Record(kNorth, 1800, 5, SteadyAt(25), FrozenAt(900, 30), offAt(935)), 0.15},
+      {"a ride at 25 km/h, 1-s fixes, frozen 20 s, then on 600 m ahead", Record(kNorth, 1800, 1, SteadyAt(25), ahead),
        0.4},
       {"a ride at 20 km/h standing a minute, 1-s fixes held the while", Record(kNorth, 1800, 1, standing, held), 0},
   };

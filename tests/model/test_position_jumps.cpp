@@ -4,73 +4,25 @@
 
 #include <gtest/gtest.h>
 
-#include "model/geo_utils.h"
 #include "model/ridden_steps.h"
 #include "model/ride_maximum.h"
+#include "support/fixes_along_a_way.h"
 
-#include <cmath>
 #include <functional>
-#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-// A way of straight legs: (heading in degrees from north, metres).
-using Way = std::vector<std::pair<double, double>>;
-
-// A rider along Way for Seconds, his distance at a second given by Metres,
-// fixed every Interval seconds; the fixes at the samples Off lie Offset
-// metres east of him. What a GPS reader measures between the fixes, and the
-// sum of the steps between the true ones.
-struct Fixes {
-  std::vector<double> clock;
-  std::vector<double> km;
-  std::vector<RiddenFix> fixes;
-  double trueKm = 0;
-};
-
+// The rider along Way, the fixes at the samples Off lying Offset metres
+// east of him.
 Fixes Record(const Way& way, double seconds, double interval, const std::function<double(double)>& metres,
              const std::set<int>& off = {}, double offset = 0) {
-  const double cosine = std::cos(48.1 * std::numbers::pi / 180);
-  const auto fixAt = [](double east, double north, double cos) {
-    return RiddenFix{48.1 + north / 111120.0, 11.5 + east / (111120.0 * cos)};
-  };
-  const auto apart = [](const RiddenFix& a, const RiddenFix& b) {
-    return GreatCircleKm(a.latitude, b.latitude, a.longitude, b.longitude);
-  };
-  Fixes f;
-  RiddenFix lastTrue{};
-  int k = 0;
-  for (double t = 0; t <= seconds + 1e-9; t += interval, ++k) {
-    double along = metres(t), east = 0, north = 0;
-    for (const auto& [heading, length] : way) {
-      const double part = std::min(along, length);
-      east += part * std::sin(heading * std::numbers::pi / 180);
-      north += part * std::cos(heading * std::numbers::pi / 180);
-      along -= part;
-    }
-    const RiddenFix truth = fixAt(east, north, cosine);
-    const RiddenFix fix = off.count(k) ? fixAt(east + offset, north, cosine) : truth;
-    if (!f.fixes.empty()) {
-      f.km.push_back(f.km.back() + apart(f.fixes.back(), fix));
-      f.trueKm += apart(lastTrue, truth);
-    } else {
-      f.km.push_back(0);
-    }
-    f.clock.push_back(t);
-    f.fixes.push_back(fix);
-    lastTrue = truth;
-  }
-  return f;
+  return RecordAlongWay(way, seconds, interval, metres, {},
+                        [&off, offset](double, int k) { return off.count(k) ? offset : 0.0; });
 }
 
-std::function<double(double)> Steady(double kmh) {
-  return [kmh](double t) { return kmh / 3.6 * t; };
-}
-
-const Way kNorth = {{0, 1e6}};
 
 TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
   // Standing from 600 to 900 s, then on at the same pace.
@@ -81,12 +33,12 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
     const char* name;
     Fixes fixes;
   } rows[] = {
-      {"a walk at 5 km/h, 20-s fixes, one 100 m off", Record(kNorth, 1800, 20, Steady(5), {45}, 100)},
-      {"a walk at 5 km/h, 10-s fixes, three 60 m off", Record(kNorth, 1800, 10, Steady(5), {90, 91, 92}, 60)},
-      {"a run at 10 km/h, 20-s fixes, two 150 m off", Record(kNorth, 1800, 20, Steady(10), {45, 46}, 150)},
-      {"a ride at 25 km/h, 20-s fixes, one 200 m off", Record(kNorth, 1800, 20, Steady(25), {45}, 200)},
-      {"a ride at 25 km/h, 1-s fixes, one 40 m off", Record(kNorth, 1800, 1, Steady(25), {900}, 40)},
-      {"a swim at 3 km/h, 5-s fixes, one 30 m off", Record(kNorth, 1800, 5, Steady(3), {180}, 30)},
+      {"a walk at 5 km/h, 20-s fixes, one 100 m off", Record(kNorth, 1800, 20, SteadyAt(5), {45}, 100)},
+      {"a walk at 5 km/h, 10-s fixes, three 60 m off", Record(kNorth, 1800, 10, SteadyAt(5), {90, 91, 92}, 60)},
+      {"a run at 10 km/h, 20-s fixes, two 150 m off", Record(kNorth, 1800, 20, SteadyAt(10), {45, 46}, 150)},
+      {"a ride at 25 km/h, 20-s fixes, one 200 m off", Record(kNorth, 1800, 20, SteadyAt(25), {45}, 200)},
+      {"a ride at 25 km/h, 1-s fixes, one 40 m off", Record(kNorth, 1800, 1, SteadyAt(25), {900}, 40)},
+      {"a swim at 3 km/h, 5-s fixes, one 30 m off", Record(kNorth, 1800, 5, SteadyAt(3), {180}, 30)},
       {"a run standing 5 minutes, 2-s fixes, three 175 m off while it stands",
        Record(kNorth, 1800, 2, standing(10), {370, 371, 372}, 175)},
       {"a walk standing 5 minutes, 20-s fixes, one 100 m off while it stands",
@@ -125,10 +77,10 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
     const char* name;
     Fixes fixes;
   } rows[] = {
-      {"a hairpin at 25 km/h, 20-s fixes", Record(hairpin, 600, 20, Steady(25))},
-      {"a hairpin at 25 km/h, 10-s fixes", Record(hairpin, 600, 10, Steady(25))},
-      {"a hairpin at 10 km/h, 20-s fixes", Record(hairpin, 900, 20, Steady(10))},
-      {"a hairpin walked at 5 km/h, 5-s fixes", Record(hairpin, 900, 5, Steady(5))},
+      {"a hairpin at 25 km/h, 20-s fixes", Record(hairpin, 600, 20, SteadyAt(25))},
+      {"a hairpin at 25 km/h, 10-s fixes", Record(hairpin, 600, 10, SteadyAt(25))},
+      {"a hairpin at 10 km/h, 20-s fixes", Record(hairpin, 900, 20, SteadyAt(10))},
+      {"a hairpin walked at 5 km/h, 5-s fixes", Record(hairpin, 900, 5, SteadyAt(5))},
       {"a switchback descent at 45 km/h, 20-s fixes", Record(switchbacks, 1200, 20, descent)},
       {"a switchback descent at 45 km/h, 5-s fixes", Record(switchbacks, 1200, 5, descent)},
       {"a switchback descent at 45 km/h, 1-s fixes", Record(switchbacks, 1200, 1, descent)},

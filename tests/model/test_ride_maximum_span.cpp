@@ -98,7 +98,9 @@ TEST(RideMaximumSpanTest, ALagsMetresLieWhereTheyWereRidden) {
     ASSERT_EQ(laid.size(), read.km.size());
     for (std::size_t k = 0; k < laid.size(); ++k) {
       EXPECT_NEAR(laid[k], ridden.km[k], row.metres / 1000 + 1e-9) << row.name << ", sample " << k;
-      if (k > 0) EXPECT_GE(laid[k], laid[k - 1]) << row.name << ", sample " << k;
+      if (k > 0) {
+        EXPECT_GE(laid[k], laid[k - 1]) << row.name << ", sample " << k;
+      }
     }
   }
 }

@@ -341,3 +341,7 @@ double HeldImportMaximumKmh(int count, RideSport sport) {
   }
   return HeldMaximumKmh(clock, km, sport, device);
 }
+
+void KeepMaximumAtTheAverages(THRMGenType& info) {
+  info.MaxSpeed = std::max({info.MaxSpeed, info.AvgSpeed, info.AvgMovingSpeed});
+}

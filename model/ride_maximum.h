@@ -81,6 +81,15 @@ double HeldMaximumOfLaidKmh(const std::vector<double>& clock, const std::vector<
 
 struct RiddenSteps;
 struct RiddenFix;
+struct THRMGenType;
+
+// The maximum of a recording just read raised to its averages where the
+// span maximum lies below them: a rider who averaged a speed over his riding
+// time rode it somewhere, while the spans of 20 s and 100 m around a slow
+// ride's short stretches between stops hold some of its braking and
+// starting. So the average, the net average and the maximum shown and stored
+// always agree.
+void KeepMaximumAtTheAverages(THRMGenType& info);
 
 // Km (the distance at each sample, measured between the fixes Fixes; NaN
 // where a sample has none) without the detours of position jumps: 1 to 3

@@ -12,6 +12,7 @@
 #include "model/make_free.h"
 #include "model/options.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/time_utils.h"
@@ -128,6 +129,7 @@ void ImportAnalyserClipboard() {
     }
     return;
   }
+  if (RecordingInfo) KeepMaximumAtTheAverages(*RecordingInfo);
   fresh.TakeOver();
   Options.RecordingLoaded = true;
   reading.reset();

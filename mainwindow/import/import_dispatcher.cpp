@@ -44,6 +44,7 @@
 #include "model/read_list.h"
 #include "model/recording.h"
 #include "model/recording_model.h"
+#include "model/ride_maximum.h"
 #include "model/sounds.h"
 #include "model/string_utils.h"
 #include "model/text_line_stream.h"
@@ -684,6 +685,7 @@ bool ImportDispatcher::Dispatch(const ImportRequest& request, const QString& fil
     }
     loaded = outcome == ImportReaderResult::Loaded;
     if (loaded) {
+      if (RecordingInfo) KeepMaximumAtTheAverages(*RecordingInfo);
       fresh->TakeOver();
       Options.RecordingLoaded = true;
     } else {

@@ -10,6 +10,7 @@
 #include "model/main_window_services.h"
 #include "model/make_free.h"
 #include "model/options.h"
+#include "model/ride_maximum.h"
 #include "model/sounds.h"
 #include "model/time_utils.h"
 #include "platform/atomic_file.h"
@@ -403,6 +404,7 @@ void TRawTourWindow::ShowCorruptTour(const QString& key) {
 }
 
 void TRawTourWindow::RefreshAfterLoad(const QString& file) {
+  if (RecordingInfo) KeepMaximumAtTheAverages(*RecordingInfo);
   if (extraction_) extraction_->TakeOver();
   if (TFormTrailvex* form = FormTrailvex())
     form->AfterProfileLoaded(file, false, true);

@@ -116,4 +116,22 @@ TEST_F(SingleReaderFaultsTest, FaultyAndCoarseRidesHoldToTheirTruth) {
   }
 }
 
+// Slow swims whose riding time leaves out the braking and starting around
+// their short stretches between stops, while the spans of 20 s and 100 m of
+// the maximum take some of it in: the net average lay above the maximum
+// (2,89 for 2,80). The maximum shown and stored is at least the averages,
+// and still within its bound of the swimmer's fastest.
+TEST_F(SingleReaderFaultsTest, TheMaximumIsNeverBelowTheAverages) {
+  for (const auto& [seed, interval] : {std::pair{243u, 1}, std::pair{243u, 2}, std::pair{79u, 1}, std::pair{79u, 2}}) {
+    const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), interval);
+    SCOPED_TRACE(DescribeRide(ride));
+    const std::vector<CounterSample> counter = counter_files::SamplesOf(ride.samples);
+    const RideFigures figures =
+        ImportShowAndStore(QStringLiteral("tour.tur"), counter_files::TurFileFrom(counter, StartOf(ride)));
+    ExpectRideFiguresAgree(figures);
+    const Miss miss = MissOf(figures, ride.truth, BoundsOf(ride.truth, interval, false, 10));
+    EXPECT_LE(miss.maximum, 1) << figures.MaxSpeed;
+  }
+}
+
 }  // namespace

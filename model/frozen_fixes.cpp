@@ -1,6 +1,7 @@
 #include "model/frozen_fixes.h"
 
 #include "model/ridden_steps.h"
+#include "model/ride_maximum.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,12 +31,6 @@ constexpr double kOnwardOverPace = 2;
 constexpr double kOnwardKm = 0.02;
 constexpr std::size_t kOnwardSteps = 4;
 
-double Median(std::vector<double> values) {
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 }  // namespace
 
 std::vector<double> WithFrozenFixesRidden(const std::vector<double>& clock, const std::vector<double>& km,
@@ -64,7 +59,7 @@ std::vector<double> WithFrozenFixesRidden(const std::vector<double>& clock, cons
     std::vector<double> speeds;
     for (; s >= 1 && s < n && speeds.size() < kPaceSteps; s = next(s))
       if (const double v = stepKmh(s); v >= 0) speeds.push_back(v);
-    return speeds.size() >= kFewestSteps ? Median(speeds) : 0.0;
+    return speeds.size() >= kFewestSteps ? MedianOf(speeds) : 0.0;
   };
   std::vector<double> steps(n, 0.0);
   for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];

@@ -36,13 +36,6 @@ constexpr double kJumpOverPace = 1.6;
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
 
-double Median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
-
 // The largest of Speeds above 0 and at most Limit; 0 where there is none.
 double PlausibleTop(const std::vector<double>& speeds, double limit) {
   double top = 0;
@@ -175,7 +168,7 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   speeds.reserve(n);
   for (std::size_t s = 1; s < n; ++s)
     if (ridden.Kmh[s] > 0) speeds.push_back(ridden.Kmh[s]);
-  const double rideKmh = Median(std::move(speeds));
+  const double rideKmh = MedianOf(std::move(speeds));
   // Only a step faster than the limit or six times the ride's median may be
   // a glitch: most rides have none, and are done here.
   const auto mayBeGlitch = [&](double kmh) { return !(kmh <= limit && kmh <= kGlitchOverRide * rideKmh); };
@@ -208,7 +201,7 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
       if (j != r) around.push_back(speedOf(runStart[j]));
     // A few steps alone tell no ride to judge the step by.
     if (around.size() < kFewestStepsAround) continue;
-    const double pace = Median(around);
+    const double pace = MedianOf(around);
     // A ride around at half the limit or more is no rider's (a car, or a
     // train): the limit does not judge it.
     if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
@@ -260,7 +253,7 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     for (auto it = after; it != moving.end() && it - after < static_cast<std::ptrdiff_t>(kPaceSteps); ++it)
       around.push_back(stepKmh(*it));
     if (around.size() < kFewestStepsAround) return std::pair{0.0, 0.0};
-    const double median = Median(around);
+    const double median = MedianOf(around);
     double brisk = median;
     for (const double v : around)
       if (v <= kJumpOverAround * median) brisk = std::max(brisk, v);
@@ -344,4 +337,11 @@ double HeldImportMaximumKmh(int count, RideSport sport) {
 
 void KeepMaximumAtTheAverages(THRMGenType& info) {
   info.MaxSpeed = std::max({info.MaxSpeed, info.AvgSpeed, info.AvgMovingSpeed});
+}
+
+double MedianOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
 }

@@ -81,6 +81,9 @@ double HeldMaximumOfLaidKmh(const std::vector<double>& clock, const std::vector<
 
 struct RiddenSteps;
 struct RiddenFix;
+
+// The middle of Values (the upper one of an even count); 0 without any.
+double MedianOf(std::vector<double> values);
 struct THRMGenType;
 
 // The maximum of a recording just read raised to its averages where the

@@ -93,18 +93,30 @@ int Unsigned24(const std::array<uint8_t, 20>& r, int at) {
   return r[size_t(at)] | (r[size_t(at + 1)] << 8) | (r[size_t(at + 2)] << 16);
 }
 
+void SetClock(std::array<uint8_t, 20>& record, int clock) {
+  for (int b = 0; b < 3; ++b) record[std::size_t(b)] = uint8_t((clock >> (8 * b)) & 0xFF);
+}
+
 // A record whose elapsed clock lies beyond both its neighbours' while they
 // go on in order (a record of 0xFF bytes, a flipped bit) was not taken then:
 // it lies halfway between them. Left so, the tour would run for days and
-// then fall back, and its riding time and averages with it.
+// then fall back, and its riding time and averages with it. A last record
+// of 0xFF has no record after it: it follows the one before at that one's
+// step, and the tour ends then instead of 194 days later.
 void MendClockSpikes(std::vector<std::array<uint8_t, 20>>& records) {
   for (std::size_t i = 1; i + 1 < records.size(); ++i) {
     const int before = Unsigned24(records[i - 1], 0);
     const int after = Unsigned24(records[i + 1], 0);
     const int clock = Unsigned24(records[i], 0);
     if (clock <= after || after < before) continue;
-    const int mended = before + (after - before) / 2;
-    for (int b = 0; b < 3; ++b) records[i][std::size_t(b)] = uint8_t((mended >> (8 * b)) & 0xFF);
+    SetClock(records[i], before + (after - before) / 2);
+  }
+  constexpr int kErasedClock = 0xFFFFFF;
+  const std::size_t last = records.size() - 1;
+  if (records.size() >= 2 && Unsigned24(records[last], 0) == kErasedClock) {
+    const int before = Unsigned24(records[last - 1], 0);
+    const int step = last >= 2 ? std::max(0, before - Unsigned24(records[last - 2], 0)) : 0;
+    SetClock(records[last], std::min(before + step, kErasedClock));
   }
 }
 

@@ -109,6 +109,13 @@ void TextImportFrame::AddMovingTime(const QString& Previous, const QString& Time
   if (step > 0) MovingSeconds += step;
 }
 
+QString TextImportFrame::TimeOrNextAfter(const QString& Time, const QString& Before, int IntervalSeconds) {
+  int seconds = 0;
+  if (HmsToSeconds(Time, seconds)) return Time;
+  if (!HmsToSeconds(Before, seconds)) return Before;
+  return FormatHms((seconds + std::max(0, IntervalSeconds)) % SecondsPerDay);
+}
+
 void TextImportFrame::SetTimeTotals(const QString& LastTime, double LastDistance) {
   int start = 0, last = 0;
   int64_t duration = 0;

@@ -105,6 +105,10 @@ class TextImportFrame {
   // time add nothing.
   void AddMovingTime(const QString& Previous, const QString& Time, double Speed);
   void AddMovingSeconds(int64_t Seconds) { MovingSeconds += Seconds; }
+  // A row's time text, or where it does not read (a line cut off) the one
+  // before it and an interval on: the row stays a sample, and the tour
+  // neither ends at no time nor steps back to midnight.
+  static QString TimeOrNextAfter(const QString& Time, const QString& Before, int IntervalSeconds);
 
   // Duration from StartTime to LastTime, moving time, average speeds and
   // distance. A duration of a day or more switches the view to the time axis.

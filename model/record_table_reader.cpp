@@ -86,6 +86,7 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
   for (int line = 1; line < lineCount && samples < SampleArraySize; ++line) {
     frame.Progress(line);
     const QStringList& fields = rows.At(line)->fields;
+    const QString rowTime = TextImportFrame::TimeOrNextAfter(fields[8], time, info.Interval);
     int kind = 0;
     if (!TryStrToInt(fields[0], kind)) return frame.Fail();
     if (line == 1) {
@@ -100,24 +101,25 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
         double value = 0;
         if (!TryStrToFloat(fields[4], value)) return frame.Fail();
         distance = value * (kind == 0 ? 0.1 : 0.01);
-        time = fields[8];
+        time = rowTime;
         interval.DistanceRow(time, previousLineTime);
         break;
       }
       case 1:
-        time = fields[8];
-        // The first waypoint row marks the start; the later ones are numbered.
-        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, time, comment)) return frame.Fail();
+        time = rowTime;
+        // The first waypoint row marks the start; the later ones are numbered
+        // by their own time text, as the file writes it.
+        if (waypoints > 0 && !TextImportWaypointLabel(waypoints, fields[8], comment)) return frame.Fail();
         ++waypoints;
         break;
       case 2:
       case 3:
-        time = fields[8];
+        time = rowTime;
         break;
       default:
         break;
     }
-    previousLineTime = fields[8];
+    previousLineTime = rowTime;
 
     int intValue = 0;
     double floatValue = 0;
@@ -133,7 +135,7 @@ TextImportResult ImportRecordTableText(const ImportLines& Lines) {
           const Row* row = rows.After(line, ahead, ahead);
           return row ? std::optional<double>(row->counterKm) : std::nullopt;
         },
-        TimeOfDaySecondsOrNone(fields[8].trimmed()));
+        TimeOfDaySecondsOrNone(rowTime.trimmed()));
     frame.StoreSample(samples, {.Comment = comment,
                                 .Distance = riddenKm,
                                 .Altitude = altitude,

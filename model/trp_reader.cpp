@@ -108,7 +108,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
     }
     int kind = 0;
     if (!TryStrToInt(fields[0], kind)) return frame.Fail();
-    const QString rowTime = fields[2].trimmed();
+    const QString rowTime = TextImportFrame::TimeOrNextAfter(fields[2].trimmed(), time, info.Interval);
     if (!haveStart) {
       haveStart = true;
       info.StartTime = rowTime;
@@ -127,7 +127,7 @@ TextImportResult ImportTrpFile(const ImportLines& Lines) {
         TakeIntervalFrom(SplitFields(separators, QLatin1Char(','), Lines[line + 1])[2].trimmed());
       } else if (kind == 2) {
         ++waypoints;
-        if (!TextImportWaypointLabel(waypoints, time, comment)) return frame.Fail();
+        if (!TextImportWaypointLabel(waypoints, fields[2].trimmed(), comment)) return frame.Fail();
       }
     }
 

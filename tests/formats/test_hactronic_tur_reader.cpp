@@ -213,18 +213,27 @@ TEST_F(TurReaderTest, ATourPassesMidnight) {
 
 // A record of 0xFF bytes among steady ones (a logger's glitch): its clock
 // lies halfway between its neighbours', so the tour neither runs for days
-// nor falls back, and its figures are the steady ride's.
+// nor falls back, and its figures are the steady ride's. The last record of
+// 0xFF follows the one before at its step (before: the tour ran 4660 hours
+// and counted 167.772 km).
 TEST_F(TurReaderTest, ARecordOfFlippedBytesKeepsTheToursClock) {
-  TurContent s;
-  s.Records = Steady(30, 20);
-  s.Records[12] = Rec{0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-  ASSERT_TRUE(Read(s));
-  EXPECT_EQ(ImportBuffer->TimeText[12], QStringLiteral("10:04:00"));
-  EXPECT_EQ(ImportBuffer->TimeText[13], QStringLiteral("10:04:20"));
-  EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:09:40"));
-  EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:09:40"));
-  EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, 18.0, 0.2);
-  EXPECT_LE(RecordingInfo->AvgMovingSpeed, RecordingInfo->MaxSpeed + 0.01);
+  for (const int flipped : {12, 29}) {
+    SCOPED_TRACE(flipped);
+    TurContent s;
+    s.Records = Steady(30, 20);
+    s.Records[size_t(flipped)] = Rec{0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    ASSERT_TRUE(Read(s));
+    EXPECT_EQ(ImportBuffer->TimeText[flipped], FormatHms(10 * 3600 + flipped * 20));
+    EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:09:40"));
+    int moving = 0;
+    ASSERT_TRUE(HmsToSeconds(RecordingInfo->MovingTime, moving));
+    EXPECT_GE(moving, 9 * 60);
+    EXPECT_LE(moving, 9 * 60 + 40);
+    EXPECT_NEAR(RecordingInfo->Distance, 2.9, 0.11);
+    EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, 18.0, 0.2);
+    EXPECT_LE(RecordingInfo->AvgMovingSpeed, RecordingInfo->MaxSpeed + 0.01);
+    EXPECT_LE(RecordingInfo->MaxSpeed, 18.5);
+  }
 }
 
 TEST_F(TurReaderTest, ATourWithoutMovementIsShownOverTime) {

@@ -782,6 +782,59 @@ TEST_F(ColumnTextReaders, CutOffLinesNeverReadPastWhatIsThere) {
   }
 }
 
+// A row whose time does not read (a line cut off after its distance, a
+// garbled clock) follows the row before by an interval: in the middle it
+// lies where it was taken, at the end the tour ends on time. Before, a last
+// such row gave the tour no duration at all, and one in the middle a step
+// of its distance in no time.
+TEST_F(ColumnTextReaders, ARowWhoseTimeDoesNotReadFollowsTheRowBefore) {
+  const auto rideOf = [](const std::function<QString(int row, const QString& time)>& line, const QString& head) {
+    QStringList lines;
+    if (!head.isEmpty()) lines << head;
+    for (int row = 0; row <= 30; ++row) {
+      const QString time = row == 9 || row == 30 ? QStringLiteral("x") : FormatHms(10 * 3600 + row * 10);
+      lines << line(row, time);
+    }
+    return lines;
+  };
+  struct Case {
+    const char* name;
+    QStringList lines;
+    std::function<TextImportResult(const QStringList&)> read;
+  } const cases[] = {
+      {"record table",
+       rideOf(
+           [](int row, const QString& time) {
+             return RecordRow("4", "130", "18,0", QString::number(row * 5), "185", "250", time,
+                              row == 0 ? QStringLiteral("12.06.2005") : QString());
+           },
+           RecordHeading),
+       [](const QStringList& l) { return ImportRecordTableText(l); }},
+      {"trp", rideOf(
+                  [](int row, const QString& time) {
+                    return QStringLiteral("%1,%2,%3,250,0,185,%4,80,120")
+                        .arg(row == 0 ? 0 : 1)
+                        .arg(row == 0 ? QStringLiteral("12.06.2005") : QString(), time)
+                        .arg(row * 5);
+                  },
+                  QString()),
+       [](const QStringList& l) { return ImportTrpFile(l); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    ASSERT_EQ(c.read(c.lines), TextImportResult::Loaded);
+    ASSERT_EQ(ImportLastSample, 30);
+    EXPECT_EQ(ImportBuffer->TimeText[9], QStringLiteral("10:01:30"));
+    EXPECT_EQ(ImportBuffer->TimeText[30], QStringLiteral("10:05:00"));
+    EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:05:00"));
+    EXPECT_EQ(RecordingInfo->MovingTime, QStringLiteral("00:05:00"));
+    EXPECT_DOUBLE_EQ(RecordingInfo->Distance, 1.5);
+    EXPECT_NEAR(RecordingInfo->AvgMovingSpeed, 18.0, 1e-9);
+    EXPECT_NEAR(RecordingInfo->MaxSpeed, 18.0, 1e-9);
+  }
+}
+
 // ---- The sample limit -----------------------------------------------------------
 
 TEST_F(ColumnTextReaders, MoreLinesThanTheLimitAreRefused) {

@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -241,9 +242,10 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
   const int samples = reader.SampleCount();
   // A counter that stalled and then caught up at once was ridden through
   // the stretch at the pace around it, as every counter's reader lays it
-  // out.
-  std::vector<double> counted;
-  if (samples >= 2 && buffer.Distance[samples - 1] > buffer.Distance[0]) counted = RideImportSamples(samples, true).Kmh;
+  // out; its steps decide the stops, and the steps into and out of one ride
+  // only their braking and starting, not their whole interval.
+  std::optional<RiddenSteps> counted;
+  if (samples >= 2 && buffer.Distance[samples - 1] > buffer.Distance[0]) counted = RideImportSamples(samples, true);
   // The maximum is the one the counter held, within the sensor's speeds;
   // the sensor's speed at one sample (a sprint's last second) is none.
   const double held = info.MaxSpeed;
@@ -251,13 +253,26 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
     frame.CountSample(i, false);
     // Every sample stands for one interval, the first one too, as the
     // duration counts them: a ride that never stood rides its duration.
-    // It rides where the sensor's speed or the counter's step says so: a
-    // rider braking into a stop still counts his last metres, which the
-    // net average is taken over.
-    const bool stepRidden = std::size_t(i) < counted.size() && counted[size_t(i)] >= Options.NetTimeLevel;
-    if (buffer.Speed[i] >= Options.NetTimeLevel || stepRidden) frame.AddMovingSeconds(info.Interval);
+    // Without a counter that moved it rides where the sensor's speed says
+    // so.
+    if (!counted && buffer.Speed[i] >= Options.NetTimeLevel) frame.AddMovingSeconds(info.Interval);
   }
-  if (!counted.empty()) info.MaxSpeed = held;
+  if (counted) {
+    // The counter's steps ride what they decided. After its last count (a
+    // counter that stalled to the end) a step rides its interval where the
+    // sensor saw the rider moving at both its ends. The first sample's
+    // interval, before any step, rides where the sensor saw him under way
+    // at the start.
+    double seconds = counted->MovingSeconds;
+    if (buffer.Speed[0] >= Options.NetTimeLevel) seconds += info.Interval;
+    int lastCount = samples - 1;
+    while (lastCount > 0 && !(buffer.Distance[lastCount] > buffer.Distance[lastCount - 1])) --lastCount;
+    for (int i = lastCount + 1; i < samples; ++i)
+      if (buffer.Speed[i - 1] >= Options.NetTimeLevel && buffer.Speed[i] >= Options.NetTimeLevel)
+        seconds += info.Interval;
+    frame.AddMovingSeconds(std::llround(seconds));
+  }
+  if (counted) info.MaxSpeed = held;
   frame.SetTimeTotals(int64_t(samples) * info.Interval, samples > 0 ? buffer.Distance[samples - 1] : 0.0);
   Options.PowerOrigin = 1;
   frame.FinishHeartRates();

@@ -19,7 +19,7 @@
 //
 // TRAILVEX_SIM_SEEDS: seeds for each reader and sampling (a few by default,
 // thousands for a long run); TRAILVEX_SIM_ROWS: only the readers whose name
-// holds it.
+// holds it; TRAILVEX_SIM_KEEP: a folder that keeps the files written.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,19 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
   return {};
 }
 
+// TRAILVEX_SIM_KEEP: a folder where each file written is kept as
+// <seed>-<interval>s-<name>, to look into a seed's ride.
+void KeepWrittenFile(const QString& name, const QByteArray& bytes, const SimulatedRide& ride) {
+  const char* folder = std::getenv("TRAILVEX_SIM_KEEP");
+  if (!folder) return;
+  QFile file(QStringLiteral("%1/%2-%3s-%4")
+                 .arg(QString::fromLocal8Bit(folder))
+                 .arg(ride.seed)
+                 .arg(ride.device.interval)
+                 .arg(name));
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
+
 using namespace simulated_rides;
 
 class SimulatedRidesTest : public RideImportTest {};
@@ -186,6 +199,7 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
           row, [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },
           [this, &kind](const SimulatedRide& ride) {
             const auto [name, bytes] = WrittenFile(kind.reader, ride);
+            KeepWrittenFile(name, bytes, ride);
             return TryImportShowAndStore(name, bytes);
           });
     }
@@ -254,6 +268,8 @@ TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
   const auto run = [](double) { return 2.5; };  // 9 km/h
   const RiderSpeed lights = StoppingAt(8, 60, 9, 20);
   const RiderSpeed jitterLights = StoppingAt(8, 300, 30, 12);
+  const RiderSpeed stops8 = StoppingAt(
+      25 / 3.6, {{207, 12}, {431, 47}, {702, 25}, {983, 300}, {1519, 90}, {1766, 33}, {2004, 160}, {2391, 64}});
   const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
   const RiderSpeed brisk = [](double t) {
     if (t >= 597.2 && t < 600) return (600 - t) * 2;
@@ -292,6 +308,12 @@ TEST_F(SimulatedRidesTest, AHeldFixRidesAndAStopStands) {
                                            : std::pair{0.0, 0.0};
              }),
        RidingSeconds(3960, jitterLights), 13, 28.8, 0},
+      // Its sensor's speed at a 20-s sample tells nothing of the braking or
+      // starting in the 20 s before it; the counter's steps do. Every
+      // sample stands for its interval, the first one, under way, too.
+      // (Whole intervals as the sensor read them: 0:35:20 for 0:33:02.)
+      {"iBike, 20-s samples, eight stops of 12 s to 5 minutes", Reader::IBike, 20, Track(2700, 20, stops8),
+       RidingSeconds(2700, stops8) + 20, 8 * 2, 25, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

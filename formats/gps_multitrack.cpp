@@ -855,12 +855,12 @@ bool GpsReaderFrame::Finish(const FinishSteps& steps) {
   FillMissingGpsAltitudes(GivenAltitude, last, b, *Points, *Painter);
   Painter->FixLeadingPoints();
   if (steps.AfterLeadingPoints) steps.AfterLeadingPoints();
-  // The tour is dated by its believed start, PCX5 by its last point: a date
+  // The tour is dated by its believed start, as its start time is: a date
   // that stamp carried wrongly gives way to the one believed, and a history's
-  // laps, which date it as they go, give way to its start.
-  const bool byLastPoint = Format == GpsFormat::Pcx5;
-  const std::optional<int64_t> believed = byLastPoint ? StampDays.EndDay() : StampDays.StartDay();
-  const std::optional<int64_t> carried = byLastPoint ? StampDays.LastStampDay() : StampDays.FirstStampDay();
+  // laps, which date it as they go, give way to its start. (A PCX5 file
+  // writes a date on every point; a ride over midnight is the day it began.)
+  const std::optional<int64_t> believed = StampDays.StartDay();
+  const std::optional<int64_t> carried = StampDays.FirstStampDay();
   if (believed && (believed != carried || Format == GpsFormat::Tcx || Format == GpsFormat::Hst))
     DateText = FormatDateText(QDate::fromJulianDay(*believed));
   info.Date = DateText;

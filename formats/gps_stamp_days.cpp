@@ -157,10 +157,6 @@ std::optional<int64_t> GpsStampDays::FirstStampDay() const {
   return stamps_.empty() ? std::nullopt : stamps_.front().Day;
 }
 
-std::optional<int64_t> GpsStampDays::LastStampDay() const {
-  return stamps_.empty() ? std::nullopt : stamps_.back().Day;
-}
-
 std::vector<std::optional<int64_t>> GpsStampDays::Seconds(int last) const {
   const std::vector<double> clocks = SampleClocks(Settle());
   std::vector<std::optional<int64_t>> seconds;

@@ -48,10 +48,9 @@ class GpsStampDays {
   // dates believed; none when no stamp had a readable date.
   std::optional<int64_t> StartDay() const;
   std::optional<int64_t> EndDay() const;
-  // The local days the first and the last stamp carry as written; none
-  // without a readable date.
+  // The local day the first stamp carries as written; none without a
+  // readable date.
   std::optional<int64_t> FirstStampDay() const;
-  std::optional<int64_t> LastStampDay() const;
   // The running seconds of samples 0..Last by their dated stamps, for
   // GiveSampleDays; none for a sample without a stamp.
   std::vector<std::optional<int64_t>> Seconds(int last) const;

@@ -97,27 +97,40 @@ void SetClock(std::array<uint8_t, 20>& record, int clock) {
   for (int b = 0; b < 3; ++b) record[std::size_t(b)] = uint8_t((clock >> (8 * b)) & 0xFF);
 }
 
-// A record whose elapsed clock lies beyond both its neighbours' while they
-// go on in order (a record of 0xFF bytes, a flipped bit) was not taken then:
-// it lies halfway between them. Left so, the tour would run for days and
-// then fall back, and its riding time and averages with it. A last record
-// of 0xFF has no record after it: it follows the one before at that one's
-// step, and the tour ends then instead of 194 days later.
+// Records whose elapsed clock lies beyond the next one's while it goes on
+// in order from the record before them (a record of 0xFF bytes, a flipped
+// bit; a few of them in a row) were not taken then: they lie evenly
+// between the two. Left so, the tour would run for days and then fall back,
+// and its riding time and averages with it. Records of 0xFF at the end have
+// no record after them: they follow the one before at its step, and the
+// tour ends then instead of 194 days later.
 void MendClockSpikes(std::vector<std::array<uint8_t, 20>>& records) {
-  for (std::size_t i = 1; i + 1 < records.size(); ++i) {
-    const int before = Unsigned24(records[i - 1], 0);
-    const int after = Unsigned24(records[i + 1], 0);
-    const int clock = Unsigned24(records[i], 0);
-    if (clock <= after || after < before) continue;
-    SetClock(records[i], before + (after - before) / 2);
-  }
+  constexpr std::size_t kLongestSpike = 8;
   constexpr int kErasedClock = 0xFFFFFF;
-  const std::size_t last = records.size() - 1;
-  if (records.size() >= 2 && Unsigned24(records[last], 0) == kErasedClock) {
-    const int before = Unsigned24(records[last - 1], 0);
-    const int step = last >= 2 ? std::max(0, before - Unsigned24(records[last - 2], 0)) : 0;
-    SetClock(records[last], std::min(before + step, kErasedClock));
+  const std::size_t n = records.size();
+  const auto clockOf = [&records](std::size_t i) { return Unsigned24(records[i], 0); };
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const int before = clockOf(i - 1);
+    if (clockOf(i) <= before) continue;
+    std::size_t j = i + 1;
+    while (j < n && j - i <= kLongestSpike && !(clockOf(j) < clockOf(j - 1) && clockOf(j) >= before)) ++j;
+    if (j >= n || j - i > kLongestSpike) continue;
+    bool above = true;
+    for (std::size_t m = i; m < j; ++m) above = above && clockOf(m) > clockOf(j);
+    if (!above) continue;
+    const int after = clockOf(j);
+    const auto parts = static_cast<int>(j - i + 1);
+    for (std::size_t m = i; m < j; ++m)
+      SetClock(records[m], before + (after - before) * static_cast<int>(m - i + 1) / parts);
+    i = j - 1;
   }
+  std::size_t erased = n;
+  while (erased > 1 && clockOf(erased - 1) == kErasedClock) --erased;
+  if (erased == n || erased == 0) return;
+  const int last = clockOf(erased - 1);
+  const int step = erased >= 2 ? std::max(0, last - clockOf(erased - 2)) : 0;
+  for (std::size_t m = erased; m < n; ++m)
+    SetClock(records[m], std::min(last + step * static_cast<int>(m - erased + 1), kErasedClock));
 }
 
 QString TimeOfDayLabel(int seconds) {

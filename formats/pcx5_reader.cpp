@@ -199,7 +199,8 @@ void Pcx5Reader::PointLine(int index, QStringView line) {
   frame_.Points->Latitude[i] = latitude;
   frame_.Points->Longitude[i] = longitude;
   if (!frame_.StepTo(point.Latitude, point.Longitude, true)) return;
-  if (!point.DateText.isEmpty()) frame_.DateText = point.DateText;
+  // The first point with a date dates the tour, as its time starts it.
+  if (!point.DateText.isEmpty() && frame_.DateText.isEmpty()) frame_.DateText = point.DateText;
   b_.TimeText[i] = point.Time;
   if (point.Timed) frame_.StepClock(frame_.StampDays.Place(i, DateTextDay(point.DateText), point.Seconds));
   b_.Altitude[i] = point.Altitude;

@@ -216,6 +216,28 @@ std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::v
   return kNotMadeUp;
 }
 
+// A fix held within one step leaves it short rather than empty: a slow
+// step whose missed metres, at the median pace around it (the make-up
+// steps around raise a mean), the next steps make up as a held stretch's
+// are (half of them, three quarters where they stand for 5 s or more) rode
+// its whole time.
+bool SlowStepMadeUp(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
+                    double paceKmh) {
+  const Step& slow = steps[k];
+  const double missedKm = paceKmh * slow.span / 3600.0 - slow.km;
+  if (!(missedKm > 0)) return true;
+  const double share = missedKm * 3600.0 / paceKmh >= kLongStretchSeconds ? 0.75 : 0.5;
+  double excessKm = 0;
+  // The step that holds the make-up starts within those few seconds; at
+  // coarse samples it ends an interval later.
+  for (std::size_t j = k + 1; j < steps.size() && j <= k + kMakeUpSteps; ++j) {
+    if (clock[steps[j].from] - clock[slow.to] >= kMakeUpSeconds) break;
+    excessKm += steps[j].km - paceKmh * steps[j].span / 3600.0;
+    if (excessKm >= share * missedKm) return true;
+  }
+  return false;
+}
+
 // A rider brakes at about 2 m/s² into a stop and starts at about 1 m/s² out
 // of it.
 constexpr double kBrakingMps2 = 2;
@@ -363,7 +385,10 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
       };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
-      if (noise || (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
+      const bool heldWithin =
+          !catchUp && slow.median >= movingLevelKmh && SlowStepMadeUp(steps, k, clock, slow.median);
+      if (noise || heldWithin ||
+          (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
         rodeSeconds = seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         rodeSeconds = step.km * 3600.0 / slow.pace;

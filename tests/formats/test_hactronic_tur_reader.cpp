@@ -211,19 +211,21 @@ TEST_F(TurReaderTest, ATourPassesMidnight) {
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:01:30"));
 }
 
-// A record of 0xFF bytes among steady ones (a logger's glitch): its clock
-// lies halfway between its neighbours', so the tour neither runs for days
-// nor falls back, and its figures are the steady ride's. The last record of
-// 0xFF follows the one before at its step (before: the tour ran 4660 hours
-// and counted 167.772 km).
+// Records of 0xFF bytes among steady ones (a logger's glitch, one or a few
+// in a row): their clocks lie evenly between their neighbours', so the tour
+// neither runs for days nor falls back, and its figures are the steady
+// ride's. Records of 0xFF at the end follow the one before at its step.
+// (Before: two in a row halved a walk's riding time; one at the end ran the
+// tour 4660 hours with 167.772 km.)
 TEST_F(TurReaderTest, ARecordOfFlippedBytesKeepsTheToursClock) {
-  for (const int flipped : {12, 29}) {
-    SCOPED_TRACE(flipped);
+  const std::vector<int> flippedSets[] = {{12}, {12, 13}, {11, 12, 13}, {29}, {28, 29}};
+  for (const std::vector<int>& flipped : flippedSets) {
+    SCOPED_TRACE(::testing::PrintToString(flipped));
     TurContent s;
     s.Records = Steady(30, 20);
-    s.Records[size_t(flipped)] = Rec{0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (const int i : flipped) s.Records[size_t(i)] = Rec{0xFFFFFF, 0xFFFFFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
     ASSERT_TRUE(Read(s));
-    EXPECT_EQ(ImportBuffer->TimeText[flipped], FormatHms(10 * 3600 + flipped * 20));
+    for (const int i : flipped) EXPECT_EQ(ImportBuffer->TimeText[i], FormatHms(10 * 3600 + i * 20));
     EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:09:40"));
     int moving = 0;
     ASSERT_TRUE(HmsToSeconds(RecordingInfo->MovingTime, moving));

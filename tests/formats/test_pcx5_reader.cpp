@@ -81,8 +81,9 @@ TEST_F(Pcx5ReaderTest, DegreesAndMinutesDatesTimesAndAltitudes) {
   EXPECT_EQ(Recording->Altitude[0], 545);
   EXPECT_EQ(Recording->Altitude[2], -900);
   EXPECT_DOUBLE_EQ(Recording->Temperature[1], NoTemperature);
-  // Every point overwrites the date: the last one's counts.
-  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("06.06.2007"));
+  // The ride over midnight is dated by its first point, as its start time
+  // is (before: the last point's 06.06.2007 with the start 23:59:00).
+  EXPECT_EQ(RecordingInfo->Date, QStringLiteral("05.06.2007"));
   EXPECT_EQ(RecordingInfo->StartTime, QStringLiteral("23:59:00"));
   EXPECT_EQ(RecordingInfo->Duration, QStringLiteral("00:02:30"));
   EXPECT_EQ(RecordingInfo->TourName, QStringLiteral("Isar Runde"));

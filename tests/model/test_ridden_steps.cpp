@@ -190,6 +190,13 @@ Series Sampled(double seconds, double interval, const std::function<double(doubl
 // them, after a stop they do not.
 TEST(RiddenSteps, AHoldIsMadeUpAndAStopIsNot) {
   const auto run = [](double) { return 2.5; };  // 9 km/h
+  const auto swim = [](double) { return 3 / 3.6; };
+  const RiderSpeed swimRests = StoppingAt(3 / 3.6, 400, 30, 8);
+  // A watch holds every 23rd fix 3 s and lags by that 4 s more.
+  const auto heldEvery23 = [](double t) {
+    const int k = int(t) % 23;
+    return t < 23 || k == 0 || k > 7 ? t : t - std::min(k, 3);
+  };
   const struct {
     const char* name;
     Series series;
@@ -229,6 +236,26 @@ TEST(RiddenSteps, AHoldIsMadeUpAndAStopIsNot) {
     const double net = ridden.Km.back() * 3600 / ridden.MovingSeconds;
     EXPECT_LE(ridden.Km.back() * 3600 / c.series.clock.back(), net + 1e-9);
     EXPECT_LE(net, ridden.MaxKmh + 1e-6);
+  }
+  // A fix held within one step of a slow swim leaves the step short, below
+  // the level, and a step after it makes it up: the step swam its whole
+  // time (before, at 5-s samples: 56:02 of 1:00:00). Its rests still stand.
+  const struct {
+    const char* name;
+    Series series;
+    double moving;  // seconds
+    double tolerance;
+  } swims[] = {
+      {"a swim at 3 km/h, 2-s samples, every 23rd fix held 3 s", Sampled(3600, 2, swim, heldEvery23), 3600, 2},
+      {"a swim at 3 km/h, 5-s samples, every 23rd fix held 3 s", Sampled(3600, 5, swim, heldEvery23), 3600, 5},
+      {"a swim with eight 30-s rests, 5-s samples, every 23rd fix held 3 s",
+       Sampled(3600, 5, swimRests, heldEvery23), RidingSeconds(3600, swimRests), 8 * 2},
+  };
+  for (const auto& c : swims) {
+    SCOPED_TRACE(c.name);
+    const RiddenSteps ridden = DecideRiddenSteps(c.series.clock, c.series.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, c.moving, c.tolerance);
+    EXPECT_NEAR(ridden.Km.back(), c.series.km.back(), 1e-9);
   }
 }
 

@@ -97,8 +97,8 @@ TEST_F(StaleDatesTest, AStaleDateMakesNoDay) {
   }
 }
 
-// A two-day ride in TCX is dated by its start, as in GPX and Fugawi; PCX5
-// keeps the date of its last point.
+// A two-day ride is dated by its start in TCX, GPX, Fugawi and PCX5 (which
+// was dated by its last point, a day after its start time).
 TEST_F(StaleDatesTest, ATwoDayRideIsDatedByItsStart) {
   const std::vector<Fix> fixes = Track({{0, 1201, 3}, {kDay - 1800, 1001, 3}}, Ride);
   for (const Written written : {Written::Gpx, Written::Tcx, Written::Fugawi, Written::Pcx5}) {
@@ -106,9 +106,8 @@ TEST_F(StaleDatesTest, ATwoDayRideIsDatedByItsStart) {
     const RideFigures figures = Import(written, fixes, RideStart());
     ExpectRideFiguresAgree(figures);
     EXPECT_EQ(figures.Duration, QStringLiteral("24:20:00"));
-    const char* date = written == Written::Pcx5 ? "06.09.2026" : kRideDate;
-    EXPECT_EQ(RecordingInfo->Date, QLatin1String(date));
-    EXPECT_EQ(figures.Stored.Date, QLatin1String(date));
+    EXPECT_EQ(RecordingInfo->Date, QLatin1String(kRideDate));
+    EXPECT_EQ(figures.Stored.Date, QLatin1String(kRideDate));
   }
 }
 
@@ -191,11 +190,7 @@ TEST_F(StaleDatesTest, ALogOfSessionsDaysApartKeepsItsDays) {
       ASSERT_TRUE(ImportFile(Write(WrittenName(written), WrittenFile(written, fixes, RideStart()))));
       EXPECT_EQ(RecordingInfo->Duration, QLatin1String(c.duration));
       EXPECT_EQ(LatestSecond(), SecondsOf(QLatin1String(c.duration)));
-      // PCX5 is dated by its last point.
-      const QString date = written == Written::Pcx5
-                               ? FormatDateText(RideStart().addSecs(fixes.back().seconds).date())
-                               : QString::fromLatin1(kRideDate);
-      EXPECT_EQ(RecordingInfo->Date, date);
+      EXPECT_EQ(RecordingInfo->Date, QString::fromLatin1(kRideDate));
       ShownTourPage shown;
       EXPECT_TRUE(StoreWithUebernehmen(shown).isEmpty());
       EXPECT_EQ(Messages(), QStringList{QStringLiteral("Die Aufzeichnung dauert %1 Stunden. Eine Tour kann "

@@ -385,8 +385,11 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
       };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
-      const bool heldWithin =
-          !catchUp && slow.median >= movingLevelKmh && SlowStepMadeUp(steps, k, clock, slow.median);
+      // A step braking into a stop or starting out of one is slow too, and
+      // the steps after a start go faster than a median the stop lowered:
+      // only a slow step after a riding one is a fix held within it.
+      const bool heldWithin = !catchUp && k > 0 && ridingStep(k - 1) && slow.median >= movingLevelKmh &&
+                              SlowStepMadeUp(steps, k, clock, slow.median);
       if (noise || heldWithin ||
           (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
         rodeSeconds = seconds;

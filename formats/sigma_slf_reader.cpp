@@ -144,12 +144,16 @@ void LayWheelDistanceAlongSpeeds(int count, int rate, const std::vector<int64_t>
   }
   const double wheel = b.Distance[count - 1] - b.Distance[0];
   if (!(wheel > 0) || !(logged > 0) || std::abs(logged - wheel) > 0.03 * wheel) return;
+  // The sum of the shares may end a rounding above the wheel's total,
+  // where the last steps logged no speed: no entry lies beyond it, so the
+  // distance never falls at the last one.
+  const double total = b.Distance[0] + wheel;
   double laid = b.Distance[0];
   for (int i = 1; i < count; ++i) {
     laid += weight[static_cast<std::size_t>(i)] * wheel / logged;
-    b.Distance[i] = laid;
+    b.Distance[i] = std::min(laid, total);
   }
-  b.Distance[count - 1] = b.Distance[0] + wheel;
+  b.Distance[count - 1] = total;
 }
 
 void SlfReader::Entry(int index, const QString& line, const QString& upper) {

@@ -206,6 +206,22 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
   }
 }
 
+// A Sigma log whose wheel distance is laid out along its logged speeds ends
+// on the wheel's total: the shares summed a rounding above it where the
+// last entries logged no speed, and the distance fell by that at the last
+// entry (seeds 254 at 10 s, 417 and 609 at 20 s).
+TEST_F(SimulatedRidesTest, ASigmaLogsDistanceNeverFallsAtItsLastEntry) {
+  for (const auto& [seed, interval] : {std::pair{254u, 10}, {417u, 20}, {609u, 20}}) {
+    SCOPED_TRACE(seed);
+    const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), SampledEvery(Reader::SigmaSlf, interval));
+    const auto [name, bytes] = WrittenFile(Reader::SigmaSlf, ride);
+    ImportShowAndStore(name, bytes);
+    ASSERT_GT(ImportLastSample, 10);
+    for (int i = 1; i <= ImportLastSample; ++i)
+      ASSERT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]) << "import sample " << i;
+  }
+}
+
 // A Training Center file's laps, summed: what the device itself measured.
 struct Laps {
   int count = 0;

@@ -226,7 +226,11 @@ bool SlowStepMadeUp(const std::vector<Step>& steps, std::size_t k, const std::ve
   const Step& slow = steps[k];
   const double missedKm = paceKmh * slow.span / 3600.0 - slow.km;
   if (!(missedKm > 0)) return true;
-  const double share = missedKm * 3600.0 / paceKmh >= kLongStretchSeconds ? 0.75 : 0.5;
+  // A hold is a few seconds: a step that missed more of its time stopped
+  // within it (a short stop inside a coarse step).
+  const double missedSeconds = missedKm * 3600.0 / paceKmh;
+  if (missedSeconds > kMakeUpSeconds) return false;
+  const double share = missedSeconds >= kLongStretchSeconds ? 0.75 : 0.5;
   double excessKm = 0;
   // The step that holds the make-up starts within those few seconds; at
   // coarse samples it ends an interval later.

@@ -126,7 +126,7 @@ void MendClockSpikes(std::vector<std::array<uint8_t, 20>>& records) {
   }
   std::size_t erased = n;
   while (erased > 1 && clockOf(erased - 1) == kErasedClock) --erased;
-  if (erased == n || erased == 0) return;
+  if (erased == n) return;
   const int last = clockOf(erased - 1);
   const int step = erased >= 2 ? std::max(0, last - clockOf(erased - 2)) : 0;
   for (std::size_t m = erased; m < n; ++m)

@@ -271,8 +271,8 @@ bool ReadIBikeCsv(const ImportLines& Lines) {
       if (buffer.Speed[i - 1] >= Options.NetTimeLevel && buffer.Speed[i] >= Options.NetTimeLevel)
         seconds += info.Interval;
     frame.AddMovingSeconds(std::llround(seconds));
+    info.MaxSpeed = held;
   }
-  if (counted) info.MaxSpeed = held;
   frame.SetTimeTotals(int64_t(samples) * info.Interval, samples > 0 ? buffer.Distance[samples - 1] : 0.0);
   Options.PowerOrigin = 1;
   frame.FinishHeartRates();

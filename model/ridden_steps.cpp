@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <limits>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -118,6 +119,21 @@ class RideAroundSteps {
     return around_ = around;
   }
 
+  // km/h, the median speeds of the steps before step K and of those after
+  // it (-1 for a side without any).
+  std::pair<double, double> SideMediansKmh(std::size_t k) const {
+    std::array<double, kPaceSteps> side;
+    const auto median = [&](std::size_t from, std::size_t to) {
+      std::size_t count = 0;
+      for (std::size_t j = from; j < to; ++j) side[count++] = kmh_[j];
+      if (count == 0) return -1.0;
+      const auto middle = side.begin() + static_cast<std::ptrdiff_t>(count / 2);
+      std::nth_element(side.begin(), middle, side.begin() + static_cast<std::ptrdiff_t>(count));
+      return *middle;
+    };
+    return {median(First(k), k), median(k + 1, End(k))};
+  }
+
  private:
   static std::size_t First(std::size_t k) { return k > kPaceSteps ? k - kPaceSteps : 0; }
   std::size_t End(std::size_t k) const { return std::min(steps_.size(), k + kPaceSteps + 1); }
@@ -199,6 +215,20 @@ constexpr double kLongStretchSeconds = 5;
 // own rounding holds (the pace comes from whole units too).
 constexpr double kUnitSlack = 0.9;
 
+// The pace a stretch without distance missed, from the median speed of the
+// ride around it and those of the steps before and after it. Over a stretch
+// longer than a held fix (a counter stalled for a while) a rider may speed
+// up a lot: he went at about the mean of the paces before and after, which
+// the median of both sides together (the faster side's) overstates. Steps
+// after it slower than those before are a start out of a stop as well as a
+// rider slowing down: the ride around it holds.
+double MissedPaceKmh(double aroundKmh, RideAroundSteps& rideAround, std::size_t k, double stretchSeconds) {
+  if (stretchSeconds <= kMakeUpSeconds) return aroundKmh;
+  const auto [before, after] = rideAround.SideMediansKmh(k);
+  if (before > 0 && after > before) return std::min(aroundKmh, 0.5 * (before + after));
+  return aroundKmh;
+}
+
 std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
                      double paceKmh) {
   const Step& stretch = steps[k];
@@ -265,6 +295,38 @@ double FewestBrakingAndStartingSeconds(double km, bool starts, bool brakes) {
   return std::sqrt(2 * km * 1000 * Slowness(starts, brakes));
 }
 
+// A slow step that covers less than this share of its time's distance at
+// the pace around it held a stop; a swimmer's or a walker's step just below
+// the riding level, where the fixes scatter, is none.
+constexpr double kStoodShare = 0.5;
+
+// The longest seconds a device usually lets pass between its samples: nine
+// in ten of the steps' own intervals are no longer (0 without any). A
+// device that writes a sample at key points only (on a straight road every
+// 10 s, in a bend every second) passes several seconds now and then without
+// pausing.
+double UsualIntervalSeconds(const std::vector<Step>& steps) {
+  std::vector<double> lasts;
+  lasts.reserve(steps.size());
+  for (const Step& step : steps) lasts.push_back(step.last);
+  if (lasts.empty()) return 0;
+  const auto nineTenths = lasts.begin() + static_cast<std::ptrdiff_t>(lasts.size() * 9 / 10);
+  std::nth_element(lasts.begin(), nineTenths, lasts.end());
+  return *nineTenths;
+}
+
+// A step this many intervals long spans a pause of the device.
+constexpr double kPauseIntervals = 1.5;
+
+// What a step over a device's pause rode, Seconds long with Km at PaceKmh
+// around it: its braking and its start where it covers less than half its
+// time's distance at the pace (never less than its distance at the pace);
+// else all of it.
+double PausedStepRodeSeconds(double km, double seconds, double paceKmh, double movingLevelKmh) {
+  if (!(paceKmh >= movingLevelKmh) || km * 3600.0 / seconds >= kStoodShare * paceKmh) return seconds;
+  return std::clamp(BrakingAndStartingSeconds(km, paceKmh, true, true), km * 3600.0 / paceKmh, seconds);
+}
+
 // What one step (or a stretch with the steps that made it up) rode.
 struct RiddenStep {
   std::size_t last;     // the last of its steps
@@ -277,10 +339,6 @@ struct RiddenStep {
   bool stood = false;      // a slow step that held a stop (kStoodShare)
 };
 
-// A slow step that covers less than this share of its time's distance at
-// the pace around it held a stop; a swimmer's or a walker's step just below
-// the riding level, where the fixes scatter, is none.
-constexpr double kStoodShare = 0.5;
 
 }  // namespace
 
@@ -314,6 +372,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     from = i;
   }
   RideAroundSteps rideAround(steps);
+  const double interval = UsualIntervalSeconds(steps);
   std::vector<RiddenStep> rode;
   rode.reserve(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -327,7 +386,10 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       around = rideAround.At(k);
       // Without a pace to go by it rides; else where the missed metres go
       // decides.
-      const std::size_t madeUp = around.median > 0 ? MadeUpBy(steps, k, clock, around.median) : k;
+      const std::size_t madeUp =
+          around.median > 0
+              ? MadeUpBy(steps, k, clock, MissedPaceKmh(around.median, rideAround, k, step.span - step.last))
+              : k;
       catchUp = around.median <= 0 || madeUp != kNotMadeUp;
       if (catchUp && madeUp > k) {
         // The steps that made the metres up ride with the stretch, at the
@@ -375,7 +437,16 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // A stretch made up at about the pace of a ride above the level rides,
     // though its coarse counter or held fix spreads it a little below.
     const bool madeUpRiding = catchUp && around.pace >= movingLevelKmh && kmh >= 0.5 * kUnitSlack * around.pace;
-    if (kmh >= movingLevelKmh || madeUpRiding) {
+    // A device that pauses while its rider stands (auto-pause) leaves one
+    // step over the pause, longer than its interval: where it covers less
+    // than half its time's distance at the pace around it, the rider stood
+    // in it and rode only his braking into the stop and his start.
+    const bool paused = plain && step.span > kPauseIntervals * interval && kmh >= movingLevelKmh;
+    const double pauseRodeSeconds =
+        paused ? PausedStepRodeSeconds(step.km, seconds, rideAround.At(k).pace, movingLevelKmh) : seconds;
+    if (pauseRodeSeconds < seconds) {
+      rodeSeconds = pauseRodeSeconds;
+    } else if (kmh >= movingLevelKmh || madeUpRiding) {
       rodeSeconds = seconds;
     } else {
       // Too slow to ride: the step held a stop, but its distance was ridden,
@@ -483,7 +554,9 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
     const auto at = [&](std::size_t k) { return backwards ? n - 1 - k : k; };
     for (std::size_t first = 0; first + 1 < n;) {
       std::size_t end = first + 1;
-      while (fixed(at(first)) && end < n && fixed(at(end)) && apartKm(at(first), at(end)) <= kStandingWanderKm &&
+      // A point without a position (a line that did not read) tells
+      // nothing: it is passed, not taken for the circle's end.
+      while (fixed(at(first)) && end < n && (!fixed(at(end)) || apartKm(at(first), at(end)) <= kStandingWanderKm) &&
              clock[std::max(at(end - 1), at(end))] >= clock[std::min(at(end - 1), at(end))])
         ++end;
       if (end - first > 2) {
@@ -499,10 +572,17 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
                  (km[s] - km[s - 1]) * 3600.0 / (clock[s] - clock[s - 1]) < kDriftLevelShare * movingLevelKmh;
         };
         std::size_t in = from + 1, out = to;
-        const Way came = from > 0 && fixed(from - 1) ? way(from - 1, from) : Way{};
-        const Way leaves = to + 1 < n && fixed(to + 1) ? way(to, to + 1) : Way{};
-        while (in <= out && (held(in) || (onward(came, way(in - 1, in)) && !drifts(in)))) ++in;
-        while (out >= in && (held(out) || (onward(way(out - 1, out), leaves) && !drifts(out)))) --out;
+        // The ways come by and left by reach the nearest fix outside the
+        // circle (a point without a position between is passed); at the
+        // ride's start or end there is none, and nothing brakes or starts
+        // there.
+        std::optional<Way> came, leaves;
+        for (std::size_t before = from; before > 0 && !came;)
+          if (fixed(--before)) came = way(before, from);
+        for (std::size_t after = to + 1; after < n && !leaves; ++after)
+          if (fixed(after)) leaves = way(to, after);
+        while (in <= out && (held(in) || (came && onward(*came, way(in - 1, in)) && !drifts(in)))) ++in;
+        while (out >= in && (held(out) || (leaves && onward(way(out - 1, out), *leaves) && !drifts(out)))) --out;
         // Between them: to and fro (a path at least twice the farthest
         // reach and, beyond a watch's jitter, turning back again and
         // again; a rider turns back once at most), or a drift.

@@ -8,7 +8,8 @@
 // stalled or counts in coarse units, a walk whose position registers only
 // every few seconds: the rider went on, and the step that ends the stretch,
 // or the few after it, make the metres up at the pace of the ride around
-// it. The stretch was ridden, the steps that made it up ride with it at
+// it (the mean of the paces before and after it: a rider may speed up or
+// slow down the while). The stretch was ridden, the steps that made it up ride with it at
 // their joint pace. After a real stop nothing is made up (the steps after it
 // are ordinary, or slower while starting): the stretch stood and only the
 // ending step's own interval rode, however short the stop. At coarse
@@ -46,7 +47,11 @@ struct RiddenSteps {
 // sample, never falling. A step slower than MovingLevelKmh stood but for its
 // distance at the pace around it, so the net average never passes that pace;
 // one slow step shorter than 5 s between two riding ones is the fixes' noise
-// and rides (a stop spans two samples).
+// and rides (a stop spans two samples). One step over a pause of the device
+// (more than one and a half of the interval nine in ten of its steps keep
+// to: an auto-pause while the rider stood) that covers less than half its
+// time's distance at the pace around it rides only its braking into the
+// stop and its start.
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 
 // A sample's fix, degrees; NaN where the sample has none.

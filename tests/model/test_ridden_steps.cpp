@@ -10,6 +10,7 @@
 #include "support/empty_import_test.h"
 #include "support/rider_speeds.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -43,17 +44,23 @@ Series Steady(int samples, double interval, double kmh, int heldFrom = -1, int h
 
 // A step slower than the riding level stood, but its distance was ridden:
 // at the pace around it, so the net average never passes that pace. A ride
-// at 18 km/h every 10 s with one step of Metres in a minute.
+// at 18 km/h every 10 s with one step of Metres in a minute: the device
+// paused for 50 s (auto-pause while its rider stood, or a lost signal). A
+// step over it above the level but below half the pace held a stop: it
+// rides its braking (2 m/s²) and its start (1 m/s²), 3,75 s more than its
+// distance at the pace (before, it rode its whole minute); one at more
+// than half the pace rode on through the pause.
 TEST(RiddenSteps, ASlowStepRidesOnlyItsDistanceAtThePace) {
   const struct {
     double metres;
     double level;
     double moving;  // seconds
   } cases[] = {
-      {50, 5, 990 + 10},   // 3 km/h, below the level: 50 m at 18 km/h
-      {100, 5, 990 + 60},  // 6 km/h rides its minute
-      {5, 5, 990 + 1},     // a few metres creeping at a stop
-      {50, 2, 990 + 60},   // 3 km/h above a lower level rides its minute
+      {50, 5, 990 + 10},      // 3 km/h, below the level: 50 m at 18 km/h
+      {100, 5, 990 + 23.75},  // 6 km/h: 100 m at 18 km/h, braking and starting
+      {5, 5, 990 + 1},        // a few metres creeping at a stop
+      {50, 2, 990 + 13.75},   // 3 km/h above a lower level: the same
+      {200, 5, 990 + 60},     // 12 km/h, two thirds of the pace, rides its minute
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.metres);
@@ -225,6 +232,15 @@ TEST(RiddenSteps, AHoldIsMadeUpAndAStopIsNot) {
                  return 20 / 3.6;
                }),
        1180, 3, 45},
+      // A counter stalled 16 s while the rider sprints from 16,5 to
+      // 40,5 km/h, then 101 m in a second: the pace of both sides together
+      // (the sprint's) asks more of the stretch than it missed; it was taken
+      // for a stop and its make-up for a step of 364 km/h.
+      {"a counter stalled 16 s through a sprint at 1-s samples",
+       Sampled(1200, 1,
+               [](double t) { return (16.5 + 24 * std::clamp((t - 606) / 12, 0.0, 1.0)) / 3.6; },
+               [](double t) { return t >= 600 && t < 616 ? 600.0 : t; }),
+       1200, 1, 40.5},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -282,6 +298,20 @@ TEST(RiddenStepsAroundAStop, BrakingAndStartingRideOnlyTheirOwnTime) {
     EXPECT_NEAR(ridden.MovingSeconds, truth, 8 * 2.0);
     EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
     EXPECT_NEAR(ridden.MaxKmh, 25, 0.02 * 25);
+    // A device that pauses while its rider stands writes no sample there:
+    // one step spans each stop with its braking and start, above the level
+    // but far below the pace. Before, each rode whole (20-s samples:
+    // 0:38:56 for 0:32:42).
+    Series paused;
+    for (std::size_t i = 0; i < s.clock.size(); ++i) {
+      if (i > 0 && i + 1 < s.clock.size() && (s.km[i] == s.km[i - 1] || s.km[i] == s.km[i + 1])) continue;
+      paused.clock.push_back(s.clock[i]);
+      paused.km.push_back(s.km[i]);
+    }
+    ASSERT_LT(paused.clock.size(), s.clock.size() - 20);
+    const RiddenSteps pausedRidden = DecideRiddenSteps(paused.clock, paused.km, 2);
+    EXPECT_NEAR(pausedRidden.MovingSeconds, truth, 8 * 2.0);
+    EXPECT_NEAR(pausedRidden.Km.back(), s.km.back(), 1e-9);
   }
 }
 
@@ -354,6 +384,34 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
     // 0.85 m each for a watch's jitter, one jump's reach a stop for more.
     EXPECT_NEAR(km.back() * 1000, f.metres, 12 * c.edgeMetres);
     for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
+    // A line that did not read in the middle of each stop leaves a point
+    // without a position, and a device switched on before its rider set
+    // off begins with a stop: no fix comes before it. Neither is the end
+    // of a stop, nor a way the rider came by (before, a watch's jitter
+    // over the twelve 30-s stops rode 4:54 and 192 m more).
+    FixSeries unread = f;
+    for (std::size_t k = 315; k < unread.fixes.size(); k += 330) unread.fixes[k] = {std::nan(""), std::nan("")};
+    FixSeries late;
+    for (std::size_t k = 301; k < unread.fixes.size(); ++k) {
+      late.fixes.push_back(unread.fixes[k]);
+      late.series.clock.push_back(unread.series.clock[k] - unread.series.clock[301]);
+    }
+    late.metres = f.metres - 300 * 8;
+    for (FixSeries* g : {&unread, &late}) {
+      // The distance from the last fix, as a GPS reader measures it.
+      g->series.km.assign(g->fixes.size(), 0.0);
+      std::size_t last = 0;
+      for (std::size_t k = 1; k < g->fixes.size(); ++k) {
+        g->series.km[k] = g->series.km[k - 1];
+        if (!HasPosition(g->fixes[k])) continue;
+        g->series.km[k] += KmApart(g->fixes[last], g->fixes[k]);
+        last = k;
+      }
+      const std::vector<double> kept = WithoutStandingWander(g->series.clock, g->series.km, g->fixes, 2);
+      const RiddenSteps keptRidden = DecideRiddenSteps(g->series.clock, kept, 2);
+      EXPECT_NEAR(keptRidden.MovingSeconds, g == &late ? 3600 : 3900, 12);
+      EXPECT_NEAR(kept.back() * 1000, g->metres, 12 * c.edgeMetres);
+    }
   }
   // A walker at 1.5 km/h, below the riding level, going one way: he got
   // somewhere, his distance stays.

@@ -12,6 +12,7 @@
 #include "support/ride_simulator.h"
 
 #include <QByteArray>
+#include <QDateTime>
 
 #include <algorithm>
 #include <cmath>
@@ -43,23 +44,38 @@ inline std::vector<int> CicloSampleWords(const std::vector<SimSample>& samples) 
 }
 
 // The ride as the one tour of a memory image; the tour ends with its last
-// sample. Interval: 20 for the HAC4; 2, 5, 10 or 20 for the HAC4 Pro.
-inline QByteArray CiclosportRideImage(const std::vector<SimSample>& samples, int interval, CicloModel model) {
+// sample. Interval: 20 for the HAC4; 2, 5, 10 or 20 for the HAC4 Pro. The
+// tour starts on Start's day and minute where it is given (the image holds
+// no year: the device's clock gives it).
+inline QByteArray CiclosportRideImage(const std::vector<SimSample>& samples, int interval, CicloModel model,
+                                      const QDateTime& start = {}) {
   using namespace ciclo_fixture;
   const std::vector<int> words = CicloSampleWords(samples);
   const int steps = static_cast<int>(words.size());
   // The fixtures' markers need a tour of three records at least.
   const int records = std::max(3, (steps + 5) / 6);
   TourLayout layout{.Header = 20, .DataRecords = records, .StartAltitude = 420, .StartHeartRate = 130, .SampleWord = 0};
+  if (start.isValid()) {
+    layout.Hour = start.time().hour();
+    layout.Minute = start.time().minute();
+    layout.Month = start.date().month();
+    layout.Day = start.date().day();
+  }
   // Seconds into the last record (the whole record where the ride fills it).
   layout.EndByte = (std::clamp(steps - 6 * (records - 1), 1, 6)) * interval;
   const auto word = [&words](int r, int k) {
     const std::size_t index = static_cast<std::size_t>(6 * (r - 1) + k);
     return index < words.size() ? words[index] : 0;
   };
+  // The device read out on the day the ride began: its clock's date.
+  const QDate readOut = start.isValid() ? start.date() : QDate();
   if (model == CicloModel::Hac4) {
     TextImage image;
     SetHac4Header(image);
+    if (readOut.isValid()) {
+      image.Set(17, 6, Bcd(readOut.year() / 100) << 8 | Bcd(readOut.year() % 100));
+      image.Set(17, 7, Bcd(readOut.month()) << 8 | Bcd(readOut.day()));
+    }
     AddTextTour(image, layout);
     for (int r = 1; r <= records; ++r)
       for (int k = 0; k < 6; ++k) image.Set(TextRing(layout.Header + r), 2 + k, word(r, k));
@@ -67,6 +83,12 @@ inline QByteArray CiclosportRideImage(const std::vector<SimSample>& samples, int
   }
   BinaryImage image(2);
   SetProHeader(image);
+  if (readOut.isValid()) {
+    image.Set(16, 2, Bcd(readOut.day()));
+    image.Set(16, 3, Bcd(readOut.month()));
+    image.Set(16, 4, Bcd(readOut.year() % 100));
+    image.Set(16, 5, Bcd(readOut.year() / 100));
+  }
   // The mode byte's two low bits: 2, 5, 10 or 20 s.
   layout.Mode = interval <= 2 ? 0 : interval <= 5 ? 1 : interval <= 10 ? 2 : 3;
   AddBinaryTour(image, layout, 20, true);

@@ -152,7 +152,11 @@ struct RideBounds {
   double distance = 0;  // metres
 };
 
-inline RideBounds BoundsOf(const SimTruth& truth, double interval, bool positions, double unitMetres) {
+// A counter that restarted (Counts: how many counts the file holds) showed
+// its count before the restart in whole units too: the part of a unit it
+// had counted then is lost to the file as the one at its end is.
+inline RideBounds BoundsOf(const SimTruth& truth, double interval, bool positions, double unitMetres,
+                           int counts = 1) {
   // A counter cannot tell where in its last unit before a stop the rider
   // braked (2 m/s²) nor where in its first after it he started (1 m/s²):
   // each stop may hide that much beside its interval.
@@ -161,7 +165,7 @@ inline RideBounds BoundsOf(const SimTruth& truth, double interval, bool position
   RideBounds bounds;
   bounds.riding = std::max(0.005 * truth.duration, (interval + hidden) * (1.0 + truth.stops));
   bounds.ridden = positions ? truth.chordMetres : truth.metres;
-  bounds.distance = positions ? 0.01 * bounds.ridden : std::max(0.01 * bounds.ridden, unitMetres);
+  bounds.distance = positions ? 0.01 * bounds.ridden : std::max(0.01 * bounds.ridden, counts * unitMetres);
   return bounds;
 }
 
@@ -253,7 +257,7 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
     ExpectDistanceNeverFallsNorOutrunsTheMaximum(holdMaxima && (!faults || holdFaults));
 
     const SimTruth& truth = ride.truth;
-    RideBounds bounds = BoundsOf(truth, interval, row.positions, unitMetres(ride));
+    RideBounds bounds = BoundsOf(truth, interval, row.positions, unitMetres(ride), 1 + ride.device.restarts);
     if (row.sensorDistance) {
       bounds.ridden = truth.sensorMetres;
       bounds.distance = 0.01 * truth.sensorMetres;

@@ -54,7 +54,8 @@ class TrpCiclosportRidesTest : public RideImportTest {
       return TryImportShowAndStore(QStringLiteral("tour.trp"), logger_files::TrpRideFile(ride.samples, StartOf(ride)));
     const auto model = logger == Logger::Hac4 ? logger_files::CicloModel::Hac4 : logger_files::CicloModel::Hac4Pro;
     ImportedRide imported;
-    imported.figures = ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(ride.samples, interval, model));
+    imported.figures =
+        ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(ride.samples, interval, model, StartOf(ride)));
     imported.imported = true;
     return imported;
   }

@@ -28,10 +28,12 @@ constexpr double kGlitchOverRide = 6;
 // A position jump: 1 to 3 fixes off the way, so 2 to 4 steps from the fix
 // before it to the fix after it; its path is this much beyond the chord
 // (a fix's own error moves it by a few metres), its first and last steps
-// each this many times faster than the rider goes around it.
+// together this many times faster than the rider goes around it, each of
+// them the second many times.
 constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
 constexpr double kJumpOverPace = 1.6;
+constexpr double kJumpEachOverPace = 1.25;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
@@ -229,6 +231,30 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   const auto fixed = [&](std::size_t i) {
     return HasPosition(fixes[i]);
   };
+  // A point without a position (a line that did not read) is no step: the
+  // fixes around it are judged as if it were not there, a jump over it too.
+  if (!std::all_of(fixes.begin(), fixes.begin() + static_cast<std::ptrdiff_t>(n), HasPosition)) {
+    std::vector<std::size_t> at;
+    std::vector<double> fixedClock, fixedKm;
+    std::vector<RiddenFix> fixedFixes;
+    for (std::size_t s = 0; s < n; ++s) {
+      if (!fixed(s)) continue;
+      at.push_back(s);
+      fixedClock.push_back(clock[s]);
+      fixedKm.push_back(km[s]);
+      fixedFixes.push_back(fixes[s]);
+    }
+    if (at.size() < 3) return kept;
+    const std::vector<double> fixedKept = WithoutPositionJumps(fixedClock, fixedKm, fixedFixes, movingLevelKmh);
+    // Each sample keeps what the jumps left out up to the last fix at or
+    // before it.
+    double leftOut = 0;
+    for (std::size_t s = 0, j = 0; s < n; ++s) {
+      if (j < at.size() && at[j] == s) leftOut = km[s] - fixedKept[j++];
+      kept[s] = km[s] - leftOut;
+    }
+    return kept;
+  }
   const auto apartKm = [&](std::size_t a, std::size_t b) {
     return KmApart(fixes[a], fixes[b]);
   };
@@ -289,9 +315,15 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     }
     const auto [pace, brisk] = paceAround(a, b);
     if (!(pace > 0)) return std::nullopt;
-    // Out and back each faster than the rider goes anywhere around.
-    const double fastest = kJumpOverPace * std::max(brisk, ownKmh);
-    if (!(stepKmh(a + 1) > fastest && stepKmh(b) > fastest)) return std::nullopt;
+    // Out and back faster than the rider goes anywhere around, the two
+    // together 1.6 times, each by a quarter at least: a fix thrown off
+    // along the way goes out by the jump and the rider's step and comes
+    // back by the jump less it. At a hairpin both go at the rider's own
+    // pace, and beside a jump a step of his own goes at it too.
+    const double rider = std::max(brisk, ownKmh);
+    const double out = stepKmh(a + 1), back = stepKmh(b);
+    if (!(std::min(out, back) > kJumpEachOverPace * rider && out + back > 2 * kJumpOverPace * rider))
+      return std::nullopt;
     // What the rider went: as his own steps go (no faster than the pace
     // around), at least the chord, at most the path.
     const double riddenKmh = own > 0 ? std::min(pace, ownSum / own) : pace;

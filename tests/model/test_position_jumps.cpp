@@ -8,6 +8,7 @@
 #include "model/ride_maximum.h"
 #include "support/fixes_along_a_way.h"
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <utility>
@@ -17,12 +18,27 @@ namespace {
 
 // The rider along Way, the fixes at the samples Off lying Offset metres
 // east of him.
+const Way kEast = {{90, 1e6}};
 Fixes Record(const Way& way, double seconds, double interval, const std::function<double(double)>& metres,
              const std::set<int>& off = {}, double offset = 0) {
   return RecordAlongWay(way, seconds, interval, metres, {},
                         [&off, offset](double, int k) { return off.count(k) ? offset : 0.0; });
 }
 
+
+// F with the points at Samples left without a position (lines that did not
+// read), the distance measured from the last fix as a GPS reader does.
+Fixes WithoutPositions(Fixes f, const std::set<int>& samples) {
+  for (const int k : samples) f.fixes[static_cast<std::size_t>(k)] = {std::nan(""), std::nan("")};
+  std::size_t last = 0;
+  for (std::size_t k = 1; k < f.fixes.size(); ++k) {
+    f.km[k] = f.km[k - 1];
+    if (!HasPosition(f.fixes[k])) continue;
+    f.km[k] += KmApart(f.fixes[last], f.fixes[k]);
+    last = k;
+  }
+  return f;
+}
 
 TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
   // Standing from 600 to 900 s, then on at the same pace.
@@ -43,6 +59,16 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
        Record(kNorth, 1800, 2, standing(10), {370, 371, 372}, 175)},
       {"a walk standing 5 minutes, 20-s fixes, one 100 m off while it stands",
        Record(kNorth, 1800, 20, standing(5), {37}, 100)},
+      // Fixes thrown off along the way: out by the jump and the rider's step,
+      // back by the jump less it (80 m in 20 s on a 52-m pace), or the
+      // other way round.
+      {"a run at 9.4 km/h, 20-s fixes, two 130 m ahead on its way", Record(kEast, 1800, 20, SteadyAt(9.4), {45, 46}, 130)},
+      {"a run at 9.4 km/h, 20-s fixes, two 130 m behind on its way",
+       Record(kEast, 1800, 20, SteadyAt(9.4), {45, 46}, -130)},
+      // A point without a position between the jump and the way back: it
+      // hid the way back (before: 5.180 km for 5.000).
+      {"a run at 10 km/h, 20-s fixes, two 150 m off, the next point without a position",
+       WithoutPositions(Record(kNorth, 1800, 20, SteadyAt(10), {45, 46}, 150), {47})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

@@ -339,7 +339,6 @@ struct RiddenStep {
   bool stood = false;      // a slow step that held a stop (kStoodShare)
 };
 
-
 }  // namespace
 
 bool HasPosition(const RiddenFix& fix) { return std::isfinite(fix.latitude) && std::isfinite(fix.longitude); }

@@ -8,11 +8,12 @@
 // stalled or counts in coarse units, a walk whose position registers only
 // every few seconds: the rider went on, and the step that ends the stretch,
 // or the few after it, make the metres up at the pace of the ride around
-// it (the mean of the paces before and after it: a rider may speed up or
-// slow down the while). The stretch was ridden, the steps that made it up ride with it at
-// their joint pace. After a real stop nothing is made up (the steps after it
-// are ordinary, or slower while starting): the stretch stood and only the
-// ending step's own interval rode, however short the stop. At coarse
+// it (over a stretch longer than a held fix where the rider sped up, the
+// mean of the paces before and after it). The stretch was ridden, the
+// steps that made it up ride with it at their joint pace. After a real
+// stop nothing is made up (the steps after it are ordinary, or slower
+// while starting): the stretch stood and only the ending step's own
+// interval rode, however short the stop. At coarse
 // samples that step and the one into the stop are partly standing too:
 // each rides only what its distance needs starting up to the pace around it
 // at about 1 m/s² or braking from it at about 2 m/s² (never less than its

@@ -28,8 +28,8 @@ constexpr double kGlitchOverRide = 6;
 // A position jump: 1 to 3 fixes off the way, so 2 to 4 steps from the fix
 // before it to the fix after it; its path is this much beyond the chord
 // (a fix's own error moves it by a few metres), its first and last steps
-// together this many times faster than the rider goes around it, each of
-// them the second many times.
+// together kJumpOverPace times faster than the rider goes around it, each
+// of them kJumpEachOverPace times.
 constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
 constexpr double kJumpOverPace = 1.6;

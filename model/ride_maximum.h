@@ -102,13 +102,13 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // out and its last comes back, turning back by more than 90 degrees, their
 // path is 10 m or more beyond the chord from the fix before to the fix
 // after, and each of the two is a quarter faster than anything the rider
-// goes around it (the fastest of the 8 moving steps on either side up to 3 times their
-// median, another jump's being none, judged only beside 4 of them or more,
-// and the rider's own steps on either side and, the jumped fixes lying off
-// alike, between them), the two together 1.6 times as fast: a fix thrown
-// off along the way goes out by the jump and the rider's step, and comes
-// back by the jump less it. A real turn,
-// at a hairpin or down a switchback, goes out and back at the rider's own
+// goes around it (the fastest of the 8 moving steps on either side up to 3
+// times their median, another jump's being none, judged only beside 4 of
+// them or more, and the rider's own steps on either side and, the jumped
+// fixes lying off alike, between them), the two together 1.6 times as
+// fast: a fix thrown off along the way goes out by the jump and the
+// rider's step, and comes back by the jump less it. A real turn, at a
+// hairpin or down a switchback, goes out and back at the rider's own
 // pace, and a sprint goes on its way: they keep their distance. A jump's
 // steps share what the rider went: at the pace of his own steps around it
 // (no faster than the pace around), at least the chord, at most the path;

@@ -222,7 +222,7 @@ constexpr double kUnitSlack = 0.9;
 // the median of both sides together (the faster side's) overstates. Steps
 // after it slower than those before are a start out of a stop as well as a
 // rider slowing down: the ride around it holds.
-double MissedPaceKmh(double aroundKmh, RideAroundSteps& rideAround, std::size_t k, double stretchSeconds) {
+double MissedPaceKmh(double aroundKmh, const RideAroundSteps& rideAround, std::size_t k, double stretchSeconds) {
   if (stretchSeconds <= kMakeUpSeconds) return aroundKmh;
   const auto [before, after] = rideAround.SideMediansKmh(k);
   if (before > 0 && after > before) return std::min(aroundKmh, 0.5 * (before + after));

@@ -228,17 +228,15 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
   std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
   if (n < 3) return kept;
-  const auto fixed = [&](std::size_t i) {
-    return HasPosition(fixes[i]);
-  };
   // A point without a position (a line that did not read) is no step: the
   // fixes around it are judged as if it were not there, a jump over it too.
+  // Below, every sample has a fix.
   if (!std::all_of(fixes.begin(), fixes.begin() + static_cast<std::ptrdiff_t>(n), HasPosition)) {
     std::vector<std::size_t> at;
     std::vector<double> fixedClock, fixedKm;
     std::vector<RiddenFix> fixedFixes;
     for (std::size_t s = 0; s < n; ++s) {
-      if (!fixed(s)) continue;
+      if (!HasPosition(fixes[s])) continue;
       at.push_back(s);
       fixedClock.push_back(clock[s]);
       fixedKm.push_back(km[s]);
@@ -290,8 +288,6 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
   // one: what the rider went over it, km; else none.
   const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<double> {
-    for (std::size_t k = a; k <= b; ++k)
-      if (!fixed(k)) return std::nullopt;
     const double seconds = clock[b] - clock[a];
     const double pathKm = km[b] - km[a];
     const double chordKm = apartKm(a, b);

@@ -395,6 +395,7 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
     sample.metres = std::floor(counted / device.counterUnit + 1e-9) * device.counterUnit;
     sample.kmh = std::round(rider.At(rider.speed, t) * 36) / 10;
     ride.samples.push_back(sample);
+    truth.sensorMaxKmh = std::max(truth.sensorMaxKmh, sample.kmh);
     if (j > 0) {
       truth.sensorMetres += sample.kmh / 3.6 * interval;
       const double before = t - interval;

@@ -94,6 +94,10 @@ struct SimTruth {
   // interval before it (the speeds between the samples are unknown).
   double sensorMetres = 0;
   double maxKmh = 0;       // the fastest mean over the span a maximum is held over
+  // What a speed sensor's samples tell of the maximum: the fastest speed at
+  // a sample (the sensor measures the speed itself, and its device shows
+  // the fastest it measured; the speeds between the samples are unknown).
+  double sensorMaxKmh = 0;
   // Of the rider, never of the device: a jump, a restart or a glitch leaves
   // metres, chordMetres and maxKmh as they are. The riding time and the
   // stops count through the auto-pause gaps as the rider rode and stood.

@@ -9,7 +9,8 @@
 // ridden, a speed sensor's within 1 % of what its samples tell (a speed
 // every 20 s cannot tell more), a GPS distance within 1 % of the sum of the
 // steps between the true fixes; the maximum within 15 % of the rider's
-// fastest mean over the span the program holds a maximum over.
+// fastest mean over the span the program holds a maximum over (a speed
+// sensor's: its fastest sample, as the rider rode).
 
 #include "model/recording.h"
 #include "model/ride_maximum.h"
@@ -199,6 +200,10 @@ struct SimRow {
   // The distance comes from a speed sensor's samples alone: it is held to
   // what they tell (SimTruth::sensorMetres).
   bool sensorDistance = false;
+  // The maximum is the device's fastest speed sample (the sensor measures
+  // the speed itself, and the device shows that): it is held to what the
+  // samples tell (SimTruth::sensorMaxKmh).
+  bool sensorMaximum = false;
   // The file cannot carry the device's jumps, restarts and glitches: rides
   // with them are left out.
   bool faultsWritten = true;
@@ -262,7 +267,9 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
       bounds.ridden = truth.sensorMetres;
       bounds.distance = 0.01 * truth.sensorMetres;
     }
+    const double maxKmh = row.sensorMaximum ? truth.sensorMaxKmh : truth.maxKmh;
     Miss miss = MissOf(figures, truth, bounds);
+    miss.maximum = std::abs(figures.MaxSpeed - maxKmh) / (0.15 * maxKmh);
     // The day and clock of the first sample, and the duration to the last.
     const QDateTime start = StartOf(ride);
     const double duration = truth.duration - (row.clockless ? truth.gapSeconds : 0);
@@ -285,7 +292,7 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
           "%s, %d-s samples, seed %u: riding %s for %.0f s (bound %.0f s), %.1f m for %.1f m, max %.2f "
           "for %.2f, stops shown %s, %s %s of %s for %s %s of %.0f s\n%s",
           row.reader.c_str(), interval, seed, figures.MovingTime.toLatin1().constData(), truth.ridingSeconds,
-          bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, truth.maxKmh,
+          bounds.riding, figures.Distance * 1000, bounds.ridden, figures.MaxSpeed, maxKmh,
           figures.StopsSheet.value(4).value(1).toLatin1().constData(), RecordingInfo->Date.toLatin1().constData(),
           RecordingInfo->StartTime.toLatin1().constData(), figures.Duration.toLatin1().constData(),
           date.toLatin1().constData(), start.time().toString().toLatin1().constData(), duration, description.c_str());

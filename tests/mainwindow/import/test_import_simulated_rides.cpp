@@ -8,7 +8,8 @@
 // starting); a counter's or a sensor's distance within 1 % or one
 // unit of what was ridden, a GPS distance within 1 % of the sum of the
 // steps between the true fixes; the maximum within 15 % of the fastest
-// interval ridden. Checks that wait for the rules to reach them are
+// interval ridden (a speed sensor's: within 15 % of the rider's fastest
+// speed at a sample). Checks that wait for the rules to reach them are
 // counted and printed but held only when TRAILVEX_SIM_OPEN names them:
 // "riding" (slow rides with many held fixes, counters at 1 to 10 s),
 // "maxima" (also: no step between two samples faster than the maximum) and
@@ -194,6 +195,7 @@ TEST_F(SimulatedRidesTest, TheFiguresHoldToTheRidesTruth) {
       if (row.sampledEvery == 0) continue;
       row.clockless = kind.reader == Reader::Hrm || kind.reader == Reader::IBike || kind.reader == Reader::SigmaSlf;
       row.sensorDistance = kind.reader == Reader::Hrm;
+      row.sensorMaximum = kind.reader == Reader::Hrm || kind.reader == Reader::SigmaSlf;
       row.dateless = kind.reader == Reader::ColumnText;
       HoldRidesToTheTruth(
           row, [&kind](const SimulatedRide& ride) { return FileUnitMetres(kind.reader, ride); },

@@ -7,8 +7,10 @@
 #include <QString>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -34,6 +36,13 @@ constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
 constexpr double kJumpOverPace = 1.6;
 constexpr double kJumpEachOverPace = 1.25;
+// Fixes off alike (FixesOffAlike): the offsets of the steps out and back
+// from the rider's own beside them agree within this share of his step,
+// and are this many times that tolerance long.
+constexpr double kOffAlikeStepShare = 0.5;
+constexpr double kOffAlikeOverShare = 2;
+// Km along a meridian per degree, as the distances between fixes count.
+constexpr double kKmPerDegree = 111.12;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
@@ -51,6 +60,69 @@ constexpr double kLagShare = 0.8;
 constexpr double kCatchUpShare = 1.25;
 // A watch makes a held fix up to 4 samples later: it lags up to 3 more.
 constexpr std::size_t kLaggingSteps = 3;
+
+using Velocity = std::array<double, 2>;  // km/h east and north
+
+// The rider's step reaching sample S as a velocity on a plane around its
+// fixes; none at the first sample or over no time.
+std::optional<Velocity> StepVelocity(const std::vector<double>& clock, const std::vector<RiddenFix>& fixes,
+                                     std::size_t s) {
+  if (s == 0 || s >= std::min(clock.size(), fixes.size()) || !(clock[s] > clock[s - 1])) return std::nullopt;
+  const double perHour = 3600 / (clock[s] - clock[s - 1]);
+  const double cosine = std::cos(0.5 * (fixes[s - 1].latitude + fixes[s].latitude) * std::numbers::pi / 180);
+  return Velocity{(fixes[s].longitude - fixes[s - 1].longitude) * kKmPerDegree * cosine * perHour,
+                  (fixes[s].latitude - fixes[s - 1].latitude) * kKmPerDegree * perHour};
+}
+
+// How far velocity A lies from B, km/h; 0 where either is none.
+double VelocityApart(const std::optional<Velocity>& a, const std::optional<Velocity>& b) {
+  return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1]) : 0.0;
+}
+
+// Whether the fixes between A and B (1 to kJumpFixes of them) lie off
+// alike, by one offset that took the way out and brought it back: the step
+// out goes by the offset beyond the rider's own steps beside it (the one
+// before it and, past more than one fix, the one after it), the step back
+// by the same offset short of his own beside it. The two offsets agree
+// within a tolerance, half the rider's step (or as far as his own steps
+// turn from one to the next around and between the jumped fixes, on a
+// winding way or as he starts, or a fix's own error of kJumpDetourKm), and
+// are twice that long. Beside the fastest steps around (a descent at 20-s
+// samples) such a jump goes no faster than they do. At a corner of the
+// rider's own each step turns as the one beside it goes; at a hairpin or a
+// spur and back he gets nowhere over the two: no offset takes such steps
+// out and back alike.
+bool FixesOffAlike(const std::vector<double>& clock, const std::vector<RiddenFix>& fixes, std::size_t a,
+                   std::size_t b, double movingLevelKmh) {
+  const auto own = [&](std::size_t s) { return StepVelocity(clock, fixes, s); };
+  const auto out = own(a + 1), back = own(b);
+  if (!out || !back) return false;
+  // The mean of the rider's steps reaching Before and After, of those he has.
+  const auto beside = [&](std::size_t before, std::size_t after) -> std::optional<Velocity> {
+    const auto first = own(before), second = own(after);
+    if (first && second) return Velocity{0.5 * ((*first)[0] + (*second)[0]), 0.5 * ((*first)[1] + (*second)[1])};
+    return first ? first : second;
+  };
+  const bool oneFix = b == a + 2;
+  const auto besideOut = oneFix ? own(a) : beside(a, a + 2);
+  const auto besideBack = oneFix ? own(b + 1) : beside(b - 1, b + 1);
+  if (!besideOut || !besideBack) return false;
+  // Velocities over the two steps' mean time are metres alike.
+  const double hours = 0.5 * (clock[a + 1] - clock[a] + clock[b] - clock[b - 1]) / 3600;
+  const Velocity offOut = {(*out)[0] - (*besideOut)[0], (*out)[1] - (*besideOut)[1]};
+  const Velocity offBack = {(*besideBack)[0] - (*back)[0], (*besideBack)[1] - (*back)[1]};
+  const double riderKmh = std::max({std::hypot((*besideOut)[0], (*besideOut)[1]),
+                                    std::hypot((*besideBack)[0], (*besideBack)[1]), movingLevelKmh});
+  double turningKmh = std::max(a >= 1 ? VelocityApart(own(a - 1), own(a)) : 0.0, VelocityApart(own(b + 1), own(b + 2)));
+  for (std::size_t s = a + 3; s < b; ++s) turningKmh = std::max(turningKmh, VelocityApart(own(s - 1), own(s)));
+  // Across the jumped steps the rider's steps lie two apart or more.
+  turningKmh = std::max({turningKmh, 0.5 * VelocityApart(own(a), own(oneFix ? b + 1 : a + 2)),
+                         0.5 * VelocityApart(own(oneFix ? a : b - 1), own(b + 1))});
+  const double tolerance = std::max({kOffAlikeStepShare * riderKmh * hours, turningKmh * hours, kJumpDetourKm});
+  const double apart = std::hypot(offOut[0] - offBack[0], offOut[1] - offBack[1]) * hours;
+  const double offset = 0.5 * std::hypot(offOut[0] + offBack[0], offOut[1] + offBack[1]) * hours;
+  return apart <= tolerance && offset >= kOffAlikeOverShare * tolerance;
+}
 
 }  // namespace
 
@@ -318,8 +390,8 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     // pace, and beside a jump a step of his own goes at it too.
     const double rider = std::max(brisk, ownKmh);
     const double out = stepKmh(a + 1), back = stepKmh(b);
-    if (!(std::min(out, back) > kJumpEachOverPace * rider && out + back > 2 * kJumpOverPace * rider))
-      return std::nullopt;
+    const bool beyondRider = std::min(out, back) > kJumpEachOverPace * rider && out + back > 2 * kJumpOverPace * rider;
+    if (!beyondRider && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh)) return std::nullopt;
     // What the rider went: as his own steps go (no faster than the pace
     // around), at least the chord, at most the path.
     const double riddenKmh = own > 0 ? std::min(pace, ownSum / own) : pace;

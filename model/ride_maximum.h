@@ -107,12 +107,18 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // them or more, and the rider's own steps on either side and, the jumped
 // fixes lying off alike, between them), the two together 1.6 times as
 // fast: a fix thrown off along the way goes out by the jump and the
-// rider's step, and comes back by the jump less it. A real turn, at a
-// hairpin or down a switchback, goes out and back at the rider's own
-// pace, and a sprint goes on its way: they keep their distance. A jump's
-// steps share what the rider went: at the pace of his own steps around it
-// (no faster than the pace around), at least the chord, at most the path;
-// a jump while he stands leaves the chord.
+// rider's step, and comes back by the jump less it. Or, where steps of
+// the ride around go as fast as the jump's (a jump about a step long on a
+// climb among descents, at 10 to 20 s), the jumped fixes lie off alike:
+// the step out goes by one offset beyond the rider's own steps beside it,
+// the step back by the same offset short of his own beside it (agreeing
+// within half his step, or as far as his own steps turn from one to the
+// next, and twice that long). A real turn, at a corner, a hairpin or down
+// a switchback, goes out and back at the rider's own pace, each step as
+// the one beside it, and a sprint goes on its way: they keep their
+// distance. A jump's steps share what the rider went: at the pace of his
+// own steps around it (no faster than the pace around), at least the
+// chord, at most the path; a jump while he stands leaves the chord.
 std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

@@ -26,6 +26,20 @@ Fixes Record(const Way& way, double seconds, double interval, const std::functio
 }
 
 
+// Climbs at 12 km/h of 300 s between descents at 30 of 200 s, metres at
+// second T.
+double Hills(double t) {
+  const double lap = 12 / 3.6 * 300 + 30 / 3.6 * 200, into = std::fmod(t, 500);
+  return std::floor(t / 500) * lap + (into < 300 ? 12 / 3.6 * into : 12 / 3.6 * 300 + 30 / 3.6 * (into - 300));
+}
+
+// A way that bends by 25 degrees every 100 m, one way and then back.
+Way Winding() {
+  Way way;
+  for (int k = 0; k < 200; ++k) way.push_back({25.0 * (k % 8 < 4 ? k % 8 : 8 - k % 8), 100});
+  return way;
+}
+
 // F with the points at Samples left without a position (lines that did not
 // read), the distance measured from the last fix as a GPS reader does.
 Fixes WithoutPositions(Fixes f, const std::set<int>& samples) {
@@ -45,6 +59,7 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
   const auto standing = [](double kmh) {
     return [kmh](double t) { return kmh / 3.6 * (t < 600 ? t : t < 900 ? 600 : t - 300); };
   };
+  const Way winding = Winding();
   const struct {
     const char* name;
     Fixes fixes;
@@ -69,6 +84,20 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
       // hid the way back (before: 5.180 km for 5.000).
       {"a run at 10 km/h, 20-s fixes, two 150 m off, the next point without a position",
        WithoutPositions(Record(kNorth, 1800, 20, SteadyAt(10), {45, 46}, 150), {47})},
+      // Fixes about a step off on a climb, among descents: the steps out
+      // and back go no faster than the descents' (before: 9.195, 9.141 and
+      // 9.107 km for 9.000).
+      {"a climb at 12 km/h among descents at 30, 20-s fixes, one 150 m off", Record(kNorth, 1800, 20, Hills, {33}, 150)},
+      {"a climb at 12 km/h among descents at 30, 20-s fixes, three 120 m off",
+       Record(kNorth, 1800, 20, Hills, {32, 33, 34}, 120)},
+      {"a climb at 12 km/h among descents at 30, 10-s fixes, two 80 m off", Record(kNorth, 1800, 10, Hills, {74, 75}, 80)},
+      // Out and back about as fast as the ride goes while it stands
+      // (before: 7.373 km for 7.083).
+      {"a ride at 17 km/h standing 5 minutes, 20-s fixes, two 145 m off while it stands",
+       Record(kNorth, 1800, 20, standing(17), {37, 38}, 145)},
+      // On a winding way, and the first fixes of a ride.
+      {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
+      {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -99,11 +128,18 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
   const auto sprint = [](double t) {
     return 25 / 3.6 * t + (t < 280 ? 0 : t < 300 ? 15 / 3.6 * (t - 280) : 15 / 3.6 * 20);
   };
+  // A corner sharper than a right angle.
+  const Way corner = {{0, 1000}, {100, 1e6}};
+  const Way winding = Winding();
   const struct {
     const char* name;
     Fixes fixes;
   } rows[] = {
       {"a hairpin at 25 km/h, 20-s fixes", Record(hairpin, 600, 20, SteadyAt(25))},
+      {"a corner of 100 degrees at 25 km/h, 20-s fixes", Record(corner, 600, 20, SteadyAt(25))},
+      {"a corner of 100 degrees at 25 km/h, 5-s fixes", Record(corner, 600, 5, SteadyAt(25))},
+      {"a winding way at 30 km/h, 20-s fixes", Record(winding, 1800, 20, SteadyAt(30))},
+      {"a winding way climbed at 12 km/h and descended at 30, 10-s fixes", Record(winding, 1800, 10, Hills)},
       {"a hairpin at 25 km/h, 10-s fixes", Record(hairpin, 600, 10, SteadyAt(25))},
       {"a hairpin at 10 km/h, 20-s fixes", Record(hairpin, 900, 20, SteadyAt(10))},
       {"a hairpin walked at 5 km/h, 5-s fixes", Record(hairpin, 900, 5, SteadyAt(5))},

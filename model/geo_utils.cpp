@@ -6,7 +6,6 @@
 #include <numbers>
 
 namespace {
-constexpr double KmPerDegree = 111.12;
 constexpr double RadPerDegree = std::numbers::pi / 180.0;
 }  // namespace
 

@@ -8,6 +8,9 @@
 // pushes the cosine out of [-1, 1].
 double GreatCircleKm(double Lat1, double Lat2, double Lon1, double Lon2);
 
+// Km along a great circle per degree of arc, as GreatCircleKm counts.
+inline constexpr double KmPerDegree = 111.12;
+
 // Reads a coordinate. Unless DegMin, first as a plain number with the current
 // decimal separator; when that fails, or with DegMin, as hemisphere letter +
 // degrees + minutes ("N4807.123", "E01130.500"; "S"/"W" make it negative).

@@ -347,6 +347,11 @@ double KmApart(const RiddenFix& a, const RiddenFix& b) {
   return GreatCircleKm(a.latitude, b.latitude, a.longitude, b.longitude);
 }
 
+WayKm WayApart(const RiddenFix& a, const RiddenFix& b) {
+  const double cosine = std::cos(a.latitude * std::numbers::pi / 180);
+  return {(b.longitude - a.longitude) * KmPerDegree * cosine, (b.latitude - a.latitude) * KmPerDegree};
+}
+
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh) {
   const std::size_t n = std::min(clock.size(), km.size());
   RiddenSteps ridden;
@@ -528,19 +533,10 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
   const auto apartKm = [&](std::size_t a, std::size_t b) {
     return KmApart(fixes[a], fixes[b]);
   };
-  // The way from fix A to fix B, km east and north (near enough over metres).
-  struct Way {
-    double east = 0, north = 0;
-  };
-  const auto way = [&](std::size_t a, std::size_t b) {
-    constexpr double kKmPerDegree = 111.12;
-    const double cosine = std::cos(fixes[a].latitude * std::numbers::pi / 180);
-    return Way{(fixes[b].longitude - fixes[a].longitude) * kKmPerDegree * cosine,
-               (fixes[b].latitude - fixes[a].latitude) * kKmPerDegree};
-  };
+  const auto way = [&](std::size_t a, std::size_t b) { return WayApart(fixes[a], fixes[b]); };
   // Step B goes on the way of step A (within 60 degrees); any way goes on
   // from a held fix.
-  const auto onward = [](const Way& a, const Way& b) {
+  const auto onward = [](const WayKm& a, const WayKm& b) {
     const double dot = a.east * b.east + a.north * b.north;
     const double lengths = std::hypot(a.east, a.north) * std::hypot(b.east, b.north);
     return !(std::hypot(a.east, a.north) > 0) || dot >= 0.5 * lengths;
@@ -575,7 +571,7 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         // circle (a point without a position between is passed); at the
         // ride's start or end there is none, and nothing brakes or starts
         // there.
-        std::optional<Way> came, leaves;
+        std::optional<WayKm> came, leaves;
         for (std::size_t before = from; before > 0 && !came;)
           if (fixed(--before)) came = way(before, from);
         for (std::size_t after = to + 1; after < n && !leaves; ++after)
@@ -587,10 +583,10 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         // again; a rider turns back once at most), or a drift.
         double reachKm = 0;
         int steps = 0, turns = 0;
-        Way last;
+        WayKm last;
         for (std::size_t s = in; s <= out; ++s) {
           reachKm = std::max(reachKm, apartKm(in - 1, s));
-          const Way step = way(s - 1, s);
+          const WayKm step = way(s - 1, s);
           if (!(std::hypot(step.east, step.north) > 0)) continue;
           if (steps > 0 && step.east * last.east + step.north * last.north < 0) ++turns;
           ++steps;

@@ -65,6 +65,12 @@ struct RiddenFix {
 bool HasPosition(const RiddenFix& fix);
 // The distance between two fixes along the earth, km.
 double KmApart(const RiddenFix& a, const RiddenFix& b);
+// The way from fix A to fix B on a plane around A, km east and north (near
+// enough over the metres between a ride's samples).
+struct WayKm {
+  double east = 0, north = 0;
+};
+WayKm WayApart(const RiddenFix& a, const RiddenFix& b);
 
 // Km (the distance at each sample, measured between the fixes) without what
 // a standing device's fix wandered. A standing receiver's fixes stay within

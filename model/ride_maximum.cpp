@@ -7,10 +7,8 @@
 #include <QString>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
-#include <numbers>
 #include <optional>
 #include <utility>
 
@@ -41,8 +39,6 @@ constexpr double kJumpEachOverPace = 1.25;
 // and are this many times that tolerance long.
 constexpr double kOffAlikeStepShare = 0.5;
 constexpr double kOffAlikeOverShare = 2;
-// Km along a meridian per degree, as the distances between fixes count.
-constexpr double kKmPerDegree = 111.12;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
@@ -61,22 +57,19 @@ constexpr double kCatchUpShare = 1.25;
 // A watch makes a held fix up to 4 samples later: it lags up to 3 more.
 constexpr std::size_t kLaggingSteps = 3;
 
-using Velocity = std::array<double, 2>;  // km/h east and north
-
-// The rider's step reaching sample S as a velocity on a plane around its
-// fixes; none at the first sample or over no time.
-std::optional<Velocity> StepVelocity(const std::vector<double>& clock, const std::vector<RiddenFix>& fixes,
-                                     std::size_t s) {
+// The rider's step reaching sample S as a velocity, km/h east and north;
+// none at the first sample or over no time.
+std::optional<WayKm> StepVelocity(const std::vector<double>& clock, const std::vector<RiddenFix>& fixes,
+                                  std::size_t s) {
   if (s == 0 || s >= std::min(clock.size(), fixes.size()) || !(clock[s] > clock[s - 1])) return std::nullopt;
   const double perHour = 3600 / (clock[s] - clock[s - 1]);
-  const double cosine = std::cos(0.5 * (fixes[s - 1].latitude + fixes[s].latitude) * std::numbers::pi / 180);
-  return Velocity{(fixes[s].longitude - fixes[s - 1].longitude) * kKmPerDegree * cosine * perHour,
-                  (fixes[s].latitude - fixes[s - 1].latitude) * kKmPerDegree * perHour};
+  const WayKm way = WayApart(fixes[s - 1], fixes[s]);
+  return WayKm{way.east * perHour, way.north * perHour};
 }
 
 // How far velocity A lies from B, km/h; 0 where either is none.
-double VelocityApart(const std::optional<Velocity>& a, const std::optional<Velocity>& b) {
-  return a && b ? std::hypot((*a)[0] - (*b)[0], (*a)[1] - (*b)[1]) : 0.0;
+double VelocityApart(const std::optional<WayKm>& a, const std::optional<WayKm>& b) {
+  return a && b ? std::hypot(a->east - b->east, a->north - b->north) : 0.0;
 }
 
 // Whether the fixes between A and B (1 to kJumpFixes of them) lie off
@@ -98,9 +91,9 @@ bool FixesOffAlike(const std::vector<double>& clock, const std::vector<RiddenFix
   const auto out = own(a + 1), back = own(b);
   if (!out || !back) return false;
   // The mean of the rider's steps reaching Before and After, of those he has.
-  const auto beside = [&](std::size_t before, std::size_t after) -> std::optional<Velocity> {
+  const auto beside = [&](std::size_t before, std::size_t after) -> std::optional<WayKm> {
     const auto first = own(before), second = own(after);
-    if (first && second) return Velocity{0.5 * ((*first)[0] + (*second)[0]), 0.5 * ((*first)[1] + (*second)[1])};
+    if (first && second) return WayKm{0.5 * (first->east + second->east), 0.5 * (first->north + second->north)};
     return first ? first : second;
   };
   const bool oneFix = b == a + 2;
@@ -109,18 +102,18 @@ bool FixesOffAlike(const std::vector<double>& clock, const std::vector<RiddenFix
   if (!besideOut || !besideBack) return false;
   // Velocities over the two steps' mean time are metres alike.
   const double hours = 0.5 * (clock[a + 1] - clock[a] + clock[b] - clock[b - 1]) / 3600;
-  const Velocity offOut = {(*out)[0] - (*besideOut)[0], (*out)[1] - (*besideOut)[1]};
-  const Velocity offBack = {(*besideBack)[0] - (*back)[0], (*besideBack)[1] - (*back)[1]};
-  const double riderKmh = std::max({std::hypot((*besideOut)[0], (*besideOut)[1]),
-                                    std::hypot((*besideBack)[0], (*besideBack)[1]), movingLevelKmh});
+  const WayKm offOut = {out->east - besideOut->east, out->north - besideOut->north};
+  const WayKm offBack = {besideBack->east - back->east, besideBack->north - back->north};
+  const double riderKmh = std::max({std::hypot(besideOut->east, besideOut->north),
+                                    std::hypot(besideBack->east, besideBack->north), movingLevelKmh});
   double turningKmh = std::max(a >= 1 ? VelocityApart(own(a - 1), own(a)) : 0.0, VelocityApart(own(b + 1), own(b + 2)));
   for (std::size_t s = a + 3; s < b; ++s) turningKmh = std::max(turningKmh, VelocityApart(own(s - 1), own(s)));
   // Across the jumped steps the rider's steps lie two apart or more.
   turningKmh = std::max({turningKmh, 0.5 * VelocityApart(own(a), own(oneFix ? b + 1 : a + 2)),
                          0.5 * VelocityApart(own(oneFix ? a : b - 1), own(b + 1))});
   const double tolerance = std::max({kOffAlikeStepShare * riderKmh * hours, turningKmh * hours, kJumpDetourKm});
-  const double apart = std::hypot(offOut[0] - offBack[0], offOut[1] - offBack[1]) * hours;
-  const double offset = 0.5 * std::hypot(offOut[0] + offBack[0], offOut[1] + offBack[1]) * hours;
+  const double apart = std::hypot(offOut.east - offBack.east, offOut.north - offBack.north) * hours;
+  const double offset = 0.5 * std::hypot(offOut.east + offBack.east, offOut.north + offBack.north) * hours;
   return apart <= tolerance && offset >= kOffAlikeOverShare * tolerance;
 }
 

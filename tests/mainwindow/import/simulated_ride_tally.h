@@ -170,11 +170,13 @@ inline RideBounds BoundsOf(const SimTruth& truth, double interval, bool position
   return bounds;
 }
 
-inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const RideBounds& bounds) {
+// MaxKmh: the maximum the figures are held to (the truth's, or what a
+// speed sensor's samples tell).
+inline Miss MissOf(const RideFigures& figures, const SimTruth& truth, const RideBounds& bounds, double maxKmh) {
   Miss miss;
   miss.riding = std::abs(SecondsOf(figures.MovingTime) - truth.ridingSeconds) / bounds.riding;
   miss.distance = std::abs(figures.Distance * 1000 - bounds.ridden) / bounds.distance;
-  miss.maximum = std::abs(figures.MaxSpeed - truth.maxKmh) / (0.15 * truth.maxKmh);
+  miss.maximum = std::abs(figures.MaxSpeed - maxKmh) / (0.15 * maxKmh);
   return miss;
 }
 
@@ -268,8 +270,7 @@ inline void HoldRidesToTheTruth(const SimRow& row, const std::function<double(co
       bounds.distance = 0.01 * truth.sensorMetres;
     }
     const double maxKmh = row.sensorMaximum ? truth.sensorMaxKmh : truth.maxKmh;
-    Miss miss = MissOf(figures, truth, bounds);
-    miss.maximum = std::abs(figures.MaxSpeed - maxKmh) / (0.15 * maxKmh);
+    Miss miss = MissOf(figures, truth, bounds, maxKmh);
     // The day and clock of the first sample, and the duration to the last.
     const QDateTime start = StartOf(ride);
     const double duration = truth.duration - (row.clockless ? truth.gapSeconds : 0);

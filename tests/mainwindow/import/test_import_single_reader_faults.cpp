@@ -108,7 +108,7 @@ TEST_F(SingleReaderFaultsTest, FaultyAndCoarseRidesHoldToTheirTruth) {
                 figures.AvgMovingSpeed, figures.MaxSpeed, ride.truth.maxKmh);
     ExpectRideFiguresAgree(figures);
     const RideBounds bounds = BoundsOf(ride.truth, c.interval, false, unitMetres);
-    const Miss miss = MissOf(figures, ride.truth, bounds);
+    const Miss miss = MissOf(figures, ride.truth, bounds, ride.truth.maxKmh);
     EXPECT_LE(miss.riding, 1) << figures.MovingTime.toStdString();
     EXPECT_LE(miss.distance, 1) << figures.Distance;
     EXPECT_LE(miss.maximum, 1) << figures.MaxSpeed;
@@ -129,7 +129,7 @@ TEST_F(SingleReaderFaultsTest, TheMaximumIsNeverBelowTheAverages) {
     const RideFigures figures =
         ImportShowAndStore(QStringLiteral("tour.tur"), counter_files::TurFileFrom(counter, StartOf(ride)));
     ExpectRideFiguresAgree(figures);
-    const Miss miss = MissOf(figures, ride.truth, BoundsOf(ride.truth, interval, false, 10));
+    const Miss miss = MissOf(figures, ride.truth, BoundsOf(ride.truth, interval, false, 10), ride.truth.maxKmh);
     EXPECT_LE(miss.maximum, 1) << figures.MaxSpeed;
   }
 }

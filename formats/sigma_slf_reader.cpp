@@ -102,6 +102,13 @@ class SlfReader {
   bool speedLogged_ = false;
   std::vector<int64_t> elapsedAt_;
   std::vector<bool> speedAt_;
+  // Per stored entry: the seconds of its step, and whether its logged speed
+  // rode them.
+  int entryStepSeconds_ = 0;
+  bool entryRode_ = false;
+  std::vector<int> stepSecondsAt_;
+  std::vector<bool> rodeAt_;
+  std::vector<bool> pauseAt_;
   bool revolutionsCounted_ = false;
   // The last logged speed a rider could ride, km/h: a speed faster than any
   // rider (a glitch) rides at it instead.
@@ -113,10 +120,13 @@ class SlfReader {
     int index;
     int seconds;
     double kmh;
+    bool afterStall;  // the entries before it counted nothing
   };
   std::vector<WheelStep> wheelSteps_;
   int stalledSeconds_ = 0;  // of the entries since the wheel last counted
   void RideWheelGlitches();
+  void RideLostWheelCounts();
+  int64_t SecondsRiddenOverWheelStalls() const;
 };
 
 // Kmh where a rider can ride it, else Held (the log is taken as a ride).
@@ -164,6 +174,8 @@ void SlfReader::Entry(int index, const QString& line, const QString& upper) {
   pauseEntry_ = upper.left(18) == QStringLiteral("<EINTRAG PAUSE=\"1\"");
   int t = 0;
   speedLogged_ = false;
+  entryStepSeconds_ = 0;
+  entryRode_ = false;
   if (!pauseEntry_) {
     t = DayClock(startSeconds_, elapsed_);
     entryElapsed_ = elapsed_;
@@ -205,6 +217,9 @@ bool SlfReader::Store() {
   b.HeartRate[count_] = heartRate_;
   elapsedAt_.push_back(entryElapsed_);
   speedAt_.push_back(speedLogged_);
+  stepSecondsAt_.push_back(entryStepSeconds_);
+  rodeAt_.push_back(entryRode_);
+  pauseAt_.push_back(pauseEntry_);
   ++count_;
   if (count_ <= MaxSamples - 1) return true;
   count_ = MaxSamples - 1;
@@ -229,6 +244,89 @@ void SlfReader::RideWheelGlitches() {
     const double before = ridden(g, -1), after = ridden(g, 1);
     const double kmh = before < 0 ? std::max(after, 0.0) : after < 0 ? before : std::min(before, after);
     const double km = step.seconds * kmh / 3600.0;
+    for (int i = step.index; i < count_; ++i) b.Distance[i] += km;
+    distance_ += km;
+  }
+}
+
+// A wheel that stalled (a sensor booting with the computer, a count that
+// dropped out) counts the revolutions of the entries it missed into the one
+// where it catches up: that entry's count runs well past the pace of the
+// ride after it, which no start from a stop does (a start is slower than
+// the ride it starts). The seconds that count takes at that pace, beyond
+// the entry's own, were ridden in the stalled entries, whatever speed they
+// logged (0 while the sensor counted nothing); the ones nearest the
+// catch-up ride first.
+int64_t SlfReader::SecondsRiddenOverWheelStalls() const {
+  const auto rode = [](const WheelStep& step) { return !std::isnan(step.kmh) && step.kmh > 0; };
+  int64_t added = 0;
+  for (std::size_t g = 0; g < wheelSteps_.size(); ++g) {
+    const WheelStep& step = wheelSteps_[g];
+    if (!step.afterStall || !rode(step) || step.index >= count_) continue;
+    // The ride's pace: the next two entries the wheel counted in, else the
+    // one before the stall.
+    double km = 0, seconds = 0;
+    for (std::size_t k = g + 1, taken = 0; k < wheelSteps_.size() && taken < 2 && !wheelSteps_[k].afterStall; ++k) {
+      if (!rode(wheelSteps_[k])) break;
+      km += wheelSteps_[k].kmh * wheelSteps_[k].seconds / 3600.0;
+      seconds += wheelSteps_[k].seconds;
+      ++taken;
+    }
+    for (std::size_t k = g; seconds == 0 && k-- > 0;) {
+      if (!rode(wheelSteps_[k])) continue;
+      km = wheelSteps_[k].kmh * wheelSteps_[k].seconds / 3600.0;
+      seconds = wheelSteps_[k].seconds;
+    }
+    if (!(seconds > 0)) continue;
+    const double paceKmh = km * 3600 / seconds;
+    if (paceKmh < Options.NetTimeLevel || step.kmh < 1.5 * paceKmh) continue;
+    double beyond = step.kmh * step.seconds / paceKmh - step.seconds;
+    // The stalled entries back to the wheel's last count: those whose speed
+    // rode already count, the others ride as far as the seconds go.
+    int first = 0;
+    for (std::size_t k = g; k-- > 0;)
+      if (wheelSteps_[k].kmh != 0) {  // a count, a glitch's too
+        first = wheelSteps_[k].index + 1;
+        break;
+      }
+    for (int i = step.index - 1; i >= first && beyond > 0; --i)
+      if (rodeAt_[static_cast<std::size_t>(i)]) beyond -= stepSecondsAt_[static_cast<std::size_t>(i)];
+    for (int i = step.index - 1; i >= first && beyond > 0; --i) {
+      if (rodeAt_[static_cast<std::size_t>(i)]) continue;
+      const double ridden = std::min<double>(beyond, stepSecondsAt_[static_cast<std::size_t>(i)]);
+      added += std::llround(ridden);
+      beyond -= ridden;
+    }
+  }
+  return added;
+}
+
+// An entry whose wheel counted nothing while its speed logged a pace of
+// several revolutions, between entries whose counts go at their logged
+// speeds and that pace, lost its count (a device that restarted counts
+// afresh from the entry after it): no start from a stop reaches that speed
+// within the entry without turning the wheel, so it rode its logged speed.
+void SlfReader::RideLostWheelCounts() {
+  THRMType& b = *ImportBuffer;
+  const double wheelKm = wheel_ * 1e-6;
+  const auto revolutionsAt = [&](const WheelStep& step, double kmh) { return kmh * step.seconds / 3600.0 / wheelKm; };
+  const auto alike = [](double counted, double logged) {
+    return std::abs(counted - logged) <= std::max(1.0, 0.25 * logged);
+  };
+  for (std::size_t g = 1; g + 1 < wheelSteps_.size(); ++g) {
+    const WheelStep& step = wheelSteps_[g];
+    if (step.kmh != 0 || step.index >= count_ || pauseAt_[static_cast<std::size_t>(step.index)]) continue;
+    const double logged = revolutionsAt(step, b.Speed[step.index]);
+    if (logged < 8) continue;
+    bool lost = true;
+    for (const WheelStep* beside : {&wheelSteps_[g - 1], &wheelSteps_[g + 1]}) {
+      lost = lost && std::abs(beside->index - step.index) == 1 && beside->index < count_ &&
+             !pauseAt_[static_cast<std::size_t>(beside->index)] && std::isfinite(beside->kmh) &&
+             alike(revolutionsAt(*beside, beside->kmh), revolutionsAt(*beside, b.Speed[beside->index])) &&
+             alike(revolutionsAt(step, b.Speed[beside->index]), logged);
+    }
+    if (!lost) continue;
+    const double km = b.Speed[step.index] * step.seconds / 3600.0;
     for (int i = step.index; i < count_; ++i) b.Distance[i] += km;
     distance_ += km;
   }
@@ -300,7 +398,7 @@ bool SlfReader::Read() {
         if (std::isnan(RiddenKmh(wheel_ * revolutions / span * 3.6 * 0.001, NAN))) kmh = NAN;
         if (!std::isnan(kmh)) distance_ += seconds * kmh / 3600.0;
         stalledSeconds_ = revolutions > 0 ? 0 : span;
-        wheelSteps_.push_back({count_, seconds, kmh});
+        wheelSteps_.push_back({count_, seconds, kmh, span > seconds});
         revolutionsCounted_ = true;
       } else {
         speedDistance_ = true;
@@ -317,7 +415,11 @@ bool SlfReader::Read() {
       if (entrySeen_) {
         const bool first = !movingClock_.Started();
         const int seconds = movingClock_.Next(entryClock_);
-        if (!first && speed >= Options.NetTimeLevel && !pauseEntry_) movingSeconds_ += seconds;
+        if (!first && !pauseEntry_) {
+          entryStepSeconds_ = seconds;
+          entryRode_ = speed >= Options.NetTimeLevel;
+          if (entryRode_) movingSeconds_ += seconds;
+        }
       }
       if (speed > info.MaxSpeed) info.MaxSpeed = speed;
     } else if (upper.startsWith(QStringLiteral("</EINTRAG>"))) {
@@ -326,6 +428,8 @@ bool SlfReader::Read() {
   }
 
   RideWheelGlitches();
+  RideLostWheelCounts();
+  movingSeconds_ += SecondsRiddenOverWheelStalls();
   if (revolutionsCounted_ && !speedDistance_) LayWheelDistanceAlongSpeeds(count_, rate_, elapsedAt_, speedAt_);
   DeviceLogSummary summary;
   summary.Count = count_;

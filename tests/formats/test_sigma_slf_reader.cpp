@@ -367,6 +367,89 @@ TEST_F(SigmaSlfReaderTest, AWheelThatCatchesUpAfterAStallRodeItsCount) {
   EXPECT_NEAR(RecordingInfo->Distance, (3 * 10 + 70) * 2.1 / 1000, 1e-9);
 }
 
+// A ride at 20 km/h logged every 10 s (steps of 10 and 9 s): the wheel's
+// 2,100-mm revolutions an entry, as its speed goes.
+QList<Entry> RideAt20(int count) {
+  QList<Entry> entries = Entries(count);
+  for (int i = 0; i < count; ++i) entries[i].revolutions = i % 2 ? "26" : "24";
+  entries[0].revolutions = "0";
+  return entries;
+}
+
+int MovingSeconds() {
+  const QStringList hms = RecordingInfo->MovingTime.split(QLatin1Char(':'));
+  return hms.size() == 3 ? hms[0].toInt() * 3600 + hms[1].toInt() * 60 + hms[2].toInt() : -1;
+}
+
+// A wheel that counted nothing for a few entries and then their revolutions
+// at once rode them, whatever speed they logged (a sensor booting with the
+// computer logs 0); a stop, with a start slower than the ride after it,
+// stands.
+TEST_F(SigmaSlfReaderTest, EntriesAWheelCatchesUpRodeThoughTheirSpeedSaidNothing) {
+  ASSERT_TRUE(Read(Log(Header("10", "2100"), RideAt20(12))));
+  const int whole = MovingSeconds();
+  const double distance = RecordingInfo->Distance;
+  ASSERT_GT(whole, 100);
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, QByteArray>> revolutions;  // entry, count; its speed 0 where the count is
+    int standing;  // seconds
+  } cases[] = {
+      {"booting: three entries of 0, the fourth counts them", {{0, "0"}, {1, "0"}, {2, "0"}, {3, "76"}}, 0},
+      {"a lone 0 among riding entries", {{6, "0"}, {7, "50"}}, 0},
+      {"a stop of three entries, a start at half the pace", {{5, "0"}, {6, "0"}, {7, "0"}, {8, "12"}}, 29},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QList<Entry> entries = RideAt20(12);
+    for (const auto& [index, count] : c.revolutions) {
+      entries[index].revolutions = count;
+      if (count == "0") entries[index].speed = "0";
+    }
+    MakeFree();
+    ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));
+    EXPECT_EQ(MovingSeconds(), whole - c.standing);
+    if (c.standing == 0) EXPECT_NEAR(RecordingInfo->Distance, distance, 2.1e-3);
+  }
+}
+
+// A wheel count lost in one entry (a device that restarts counts afresh from
+// the entry after it) while its speed and the entries around it go on at
+// 20 km/h: the entry rode its speed. An entry of 0 at a walk (fewer
+// revolutions than a coarse count's unit) or just after a stop keeps its 0.
+TEST_F(SigmaSlfReaderTest, AnEntryWhoseWheelLostItsCountRidesItsSpeed) {
+  ASSERT_TRUE(Read(Log(Header("10", "2100"), RideAt20(12))));
+  const double distance = RecordingInfo->Distance;
+  QList<Entry> entries = RideAt20(12);
+  entries[6].revolutions = "0";
+  MakeFree();
+  ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));
+  EXPECT_NEAR(RecordingInfo->Distance, distance, 2 * 2.1e-3);
+  for (int i = 1; i < 12; ++i) EXPECT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]);
+
+  // A walk at 3,5 km/h: 4 or 5 revolutions an entry.
+  entries = RideAt20(12);
+  for (int i = 1; i < 12; ++i) {
+    entries[i].revolutions = "5";
+    entries[i].speed = "3.5";
+  }
+  entries[6].revolutions = "0";
+  MakeFree();
+  ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));
+  EXPECT_NEAR(RecordingInfo->Distance, 10 * 5 * 2.1e-3, 1e-9);
+
+  // Braking to a stop in entry 5, the device resuming with the rider at
+  // speed in entry 6.
+  entries = RideAt20(12);
+  entries[5].speed = "0.6";
+  entries[6].revolutions = "0";
+  MakeFree();
+  ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));
+  double counted = 0;
+  for (int i = 1; i < 12; ++i) counted += entries[i].revolutions.toDouble() * 2.1e-3;
+  EXPECT_NEAR(RecordingInfo->Distance, counted, 1e-9);
+}
+
 TEST_F(SigmaSlfReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {
   QList<Entry> entries = Entries(3);
   entries[0].pulse = "180";

@@ -56,6 +56,9 @@ constexpr double kLagShare = 0.8;
 constexpr double kCatchUpShare = 1.25;
 // A watch makes a held fix up to 4 samples later: it lags up to 3 more.
 constexpr std::size_t kLaggingSteps = 3;
+// Steps going on at this share of the pace after them or more are the
+// rider's own ride, where they go on for a while.
+constexpr double kRideOnShare = 0.5;
 
 // The rider's step reaching sample S as a velocity, km/h east and north;
 // none at the first sample or over no time.
@@ -177,6 +180,16 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     std::size_t l = ordinary;
     while (l > 1 && slow(l - 1)) --l;
     if (l == ordinary) l = a;
+    // Slow steps the rider went on at for a while (8 or more, the last 4 at
+    // half the pace after them or more) are his own slower ride (a climb
+    // before a sprint into a descent), not a lagging device, which falls
+    // well behind him for a few steps.
+    if (ordinary == a && a - l >= kPaceSteps) {
+      bool ridden = true;
+      for (std::size_t s = a - kLaggingSteps - 1; s < a && ridden; ++s)
+        ridden = km[s] - km[s - 1] >= kRideOnShare * pace * seconds(s);
+      if (ridden) l = a;
+    }
     pace = std::max(before(l - 1), after);
     double lacked = 0;
     for (std::size_t s = l; s < ordinary; ++s) lacked += pace * seconds(s) - (km[s] - km[s - 1]);

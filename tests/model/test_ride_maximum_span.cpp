@@ -47,6 +47,11 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
   // after a stop of a minute.
   const auto afterStop = [](double t) { return t >= 480 && t < 540 ? 0.0 : t >= 600 && t < 620 ? 40.0 : 30.0; };
   const auto sprint = [](double t) { return t >= 600 && t < 620 ? 40.0 : 30.0; };
+  // A climb at 18 km/h, a sprint at 50 over its top, a descent at 38 to a
+  // stop of a minute.
+  const auto sprintOverTheTop = [](double t) {
+    return t < 600 ? 18.0 : t < 615 ? 50.0 : t < 720 ? 38.0 : t < 780 ? 0.0 : 30.0;
+  };
   const struct {
     const char* name;
     double interval;
@@ -63,6 +68,8 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
       {"a sprint at 20-s samples", 20, sprint, asRead, 39.9, 40.1},
       {"a sprint at 1-s samples", 1, sprint, asRead, 39.9, 40.1},
       {"a sprint a minute after a stop, 20-s samples", 20, afterStop, asRead, 39.9, 40.1},
+      // Its fastest step: 15 s of the sprint and 5 s of the descent.
+      {"a sprint over a climb's top into a descent, 20-s samples", 20, sprintOverTheTop, asRead, 46.9, 47.1},
   };
   for (const auto& row : rows) {
     const Series s = Ride(1200, row.interval, row.kmh, row.shown);
@@ -81,6 +88,9 @@ TEST(RideMaximumSpanTest, ALagsMetresLieWhereTheyWereRidden) {
   const auto asRead = [](double t) { return t; };
   const auto stalled = [](double t) { return t > 583 && t < 611 ? 583.0 : t; };
   const auto sprint = [](double t) { return t >= 600 && t < 620 ? 40.0 : t >= 300 && t < 400 ? 0.0 : 30.0; };
+  const auto sprintOverTheTop = [](double t) {
+    return t < 600 ? 18.0 : t < 615 ? 50.0 : t < 720 ? 38.0 : t < 780 ? 0.0 : 30.0;
+  };
   const struct {
     const char* name;
     double interval;
@@ -90,6 +100,7 @@ TEST(RideMaximumSpanTest, ALagsMetresLieWhereTheyWereRidden) {
       {"a counter stalled 28 s at 20-s samples", 20, steady, stalled, 3},
       {"a counter stalled 28 s at 1-s samples", 1, steady, stalled, 3},
       {"a stop and a sprint read as ridden", 20, sprint, asRead, 0},
+      {"a climb, a sprint over its top and a descent read as ridden", 20, sprintOverTheTop, asRead, 0},
   };
   for (const auto& row : rows) {
     const Series read = Ride(1200, row.interval, row.kmh, row.shown);

@@ -287,9 +287,11 @@ inline bool Stalled(const std::optional<Window::Rise>& rise, double floor) {
 }
 
 // True when a count cannot start at the value being read: at least as many
-// of the values after it go on from another one far below it, or
-// the counter stands there while the ride goes on (a held start: the value
-// is held a sample more, or the values before it were none to start from).
+// of the values after it go on from another one far below it, or, the
+// values before it being none to start from, the counter stands there while
+// the ride goes on. A first value the counter holds while the ride goes on
+// (a device booting as the ride starts) is its start: its catch-up was
+// ridden over the samples it held.
 inline bool NoStart(const Window& w, bool afterRefused) {
   const int own = w.ChainFrom(0, -INFINITY);
   if (own == 0) return true;
@@ -298,7 +300,7 @@ inline bool NoStart(const Window& w, bool afterRefused) {
   if (other && other->chain >= own && w.Current() - other->value > WildFactor * other->paceLow * other->ahead)
     return true;
   const std::optional<Window::Rise> rise = w.FirstRise(w.Current(), Rate{0, 1});
-  return (afterRefused || (rise && rise->at.ahead > 1)) && Stalled(rise, w.Current());
+  return afterRefused && Stalled(rise, w.Current());
 }
 
 // True when the step from the value a counter fell to (FromFallen) lies

@@ -136,6 +136,12 @@ TEST(RiddenDistanceTest, ARestartCostsNothingAndAFastFinishIsRidden) {
        20,
        1.4},
       {"restart in the middle", {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0, 0.1, 0.2, 0.3, 0.4, 0.5}, 20, 1.2},
+      // A device booting as the ride starts: three samples of 0, then the
+      // count of the minute at 28 km/h before the ride slows to 18.
+      {"three boot samples of 0 at the start",
+       {0, 0, 0, 0.47, 0.57, 0.67, 0.77, 0.87, 0.97, 1.07, 1.17, 1.27, 1.37},
+       20,
+       1.37},
       {"restart with three boot samples of 0",
        {0, 0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0, 0, 0, 0.1, 0.2, 0.3, 0.4, 0.5},
        20,

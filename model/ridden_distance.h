@@ -83,6 +83,9 @@ class RiddenDistance {
       count_ = Count{counterKm, beforeKm};
       out_ = beforeKm;
       lastStep_ = 0;
+      lastRise_ = 0;
+      lastRiseSamples_ = 0;
+      previousRiseSamples_ = 0;
       riseSeconds_ = seconds_;
       Taken(counterKm);
       return Out(Here());
@@ -290,10 +293,19 @@ class RiddenDistance {
       // the counter counted since it started again, where that is more). A
       // count that falls before it ever rose began at a glitch: it starts
       // again at the value it fell to, having ridden nothing.
-      const double lost = newPart_ || !risen_ ? 0.0 : std::max(lastStep_, counterKm);
+      // A coarse counter rises by its unit every few samples alike: its
+      // step is the last rise over the samples it took, while the count
+      // has not held longer than that. A rise after a longer hold than the
+      // one before it (a start after a stop) went over its own sample.
+      const bool counting = previousRiseSamples_ > 0 && lastRiseSamples_ <= previousRiseSamples_ + 1 &&
+                            sinceRise_ + bridged_ < lastRiseSamples_;
+      const double step = counting ? lastRise_ : lastStep_;
+      const double lost = newPart_ || !risen_ ? 0.0 : std::max(step, counterKm);
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
       count_ = Count{counterKm, std::max(Here(), out_) + lost};
-      restartStep_ = newPart_ ? 0.0 : lastStep_;
+      restartStep_ = newPart_ ? 0.0 : step;
+      // The new count's rises are its own.
+      lastRiseSamples_ = 0;
       booting_ = restartStep_ > 0 ? counter_chains::BootSamples : 0;
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
                counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo &&
@@ -309,7 +321,10 @@ class RiddenDistance {
       booting_ = 0;
       double& oldest = rises_[risesAt_ % rises_.size()];
       const double left = oldest;
-      oldest = (counterKm - previous_) / (sinceRise_ + bridged_ + 1);
+      previousRiseSamples_ = lastRiseSamples_;
+      lastRiseSamples_ = sinceRise_ + bridged_ + 1;
+      oldest = (counterKm - previous_) / lastRiseSamples_;
+      lastRise_ = oldest;
       timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
       // The largest of them, looked for anew only where it left.
       if (oldest >= pace_) pace_ = oldest;
@@ -373,11 +388,15 @@ class RiddenDistance {
   // True when a counter that restarted and stands at its new start is
   // booting: it rises again within the boot samples, by no less than half
   // the step it rode before the restart (the samples it stood at its start
-  // counted nothing).
+  // counted nothing). A rise that holds the steps of all the samples since
+  // the restart was counted through them: a coarse counter's unit not yet
+  // reached, not a device booting.
   bool Booting(const counter_chains::Window& window, const counter_chains::Rate& rate) const {
     const std::optional<counter_chains::Window::Rise> up = window.FirstRise(previous_, rate);
     if (!up || up->at.ahead > booting_) return false;
-    return up->at.value - previous_ >= 0.5 * restartStep_;
+    const double rise = up->at.value - previous_;
+    const int sinceRestart = counter_chains::BootSamples - booting_ + up->at.ahead;
+    return rise >= 0.5 * restartStep_ && rise < (sinceRestart - 0.5) * restartStep_;
   }
 
   // Counter value taken as counted.
@@ -420,6 +439,9 @@ class RiddenDistance {
   double previous_ = 0;                 // the last value counted
   double out_ = 0;                      // the last distance handed out
   double lastStep_ = 0;                 // the counter's step per sample up to it
+  double lastRise_ = 0;                 // per sample, of the counter's last rise
+  int lastRiseSamples_ = 0;             // the samples that rise was spread over
+  int previousRiseSamples_ = 0;         // and the rise before it
   double pace_ = 0;                     // its fastest recent rise per sample, 0 before any
   std::array<double, 8> rises_{};       // its recent rises per sample
   std::array<double, 8> timedRises_{};  // and per second, 0 where untimed

@@ -173,6 +173,29 @@ TEST(RiddenDistanceTest, ARestartCostsNothingAndAFastFinishIsRidden) {
   }
 }
 
+// A counter in 10-m units on a walk of 3,3 m a sample rises every third
+// sample; restarting, it reads 0 until it has counted its first 10 m again.
+// Its step into the restart is the walk's, not a unit, and the samples of 0
+// after it counted through (no device booting): the walk keeps its distance
+// within a unit a count, wherever between its rises it restarts.
+TEST(RiddenDistanceTest, ACoarseCounterRestartingKeepsTheWalksDistance) {
+  const double perSample = 10.0 / 3 / 1000;
+  for (int restartAt = 30; restartAt < 33; ++restartAt) {
+    std::vector<double> counter, seconds;
+    for (int k = 0; k < 60; ++k) {
+      const double counted = (k < restartAt ? k : k - restartAt) * perSample;
+      counter.push_back(std::floor(counted * 100 + 1e-9) / 100);
+      seconds.push_back(2.0 * k);
+    }
+    const std::vector<double> km = Ridden(counter, seconds);
+    for (size_t i = 1; i < km.size(); ++i) ASSERT_GE(km[i], km[i - 1]) << restartAt << " " << i;
+    // Each count loses the part of a unit it held at its end, no more; the
+    // restart adds nothing that was not ridden.
+    EXPECT_LE(km.back(), 59 * perSample + 1e-9) << "restart at sample " << restartAt;
+    EXPECT_GE(km.back(), 59 * perSample - 0.020) << "restart at sample " << restartAt;
+  }
+}
+
 // Up to three spikes, values of 0, values that are no number or below 0 at
 // random places of a steady counter of 20-s samples, near its start and its
 // end more often. Timed: the reader gives the samples' seconds; then a value

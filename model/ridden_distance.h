@@ -83,7 +83,6 @@ class RiddenDistance {
       count_ = Count{counterKm, beforeKm};
       out_ = beforeKm;
       lastStep_ = 0;
-      lastRise_ = 0;
       lastRiseSamples_ = 0;
       previousRiseSamples_ = 0;
       riseSeconds_ = seconds_;
@@ -294,12 +293,13 @@ class RiddenDistance {
       // count that falls before it ever rose began at a glitch: it starts
       // again at the value it fell to, having ridden nothing.
       // A coarse counter rises by its unit every few samples alike: its
-      // step is the last rise over the samples it took, while the count
-      // has not held longer than that. A rise after a longer hold than the
-      // one before it (a start after a stop) went over its own sample.
+      // step is the last rise over the samples it took (the newest of
+      // rises_: this count rose twice), while the count has not held
+      // longer than that. A rise after a longer hold than the one before it
+      // (a start after a stop) went over its own sample.
       const bool counting = previousRiseSamples_ > 0 && lastRiseSamples_ <= previousRiseSamples_ + 1 &&
                             sinceRise_ + bridged_ < lastRiseSamples_;
-      const double step = counting ? lastRise_ : lastStep_;
+      const double step = counting ? rises_[(risesAt_ - 1) % rises_.size()] : lastStep_;
       const double lost = newPart_ || !risen_ ? 0.0 : std::max(step, counterKm);
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
       count_ = Count{counterKm, std::max(Here(), out_) + lost};
@@ -324,7 +324,6 @@ class RiddenDistance {
       previousRiseSamples_ = lastRiseSamples_;
       lastRiseSamples_ = sinceRise_ + bridged_ + 1;
       oldest = (counterKm - previous_) / lastRiseSamples_;
-      lastRise_ = oldest;
       timedRises_[risesAt_++ % timedRises_.size()] = RiseSeconds() > 0 ? (counterKm - previous_) / RiseSeconds() : 0;
       // The largest of them, looked for anew only where it left.
       if (oldest >= pace_) pace_ = oldest;
@@ -439,8 +438,7 @@ class RiddenDistance {
   double previous_ = 0;                 // the last value counted
   double out_ = 0;                      // the last distance handed out
   double lastStep_ = 0;                 // the counter's step per sample up to it
-  double lastRise_ = 0;                 // per sample, of the counter's last rise
-  int lastRiseSamples_ = 0;             // the samples that rise was spread over
+  int lastRiseSamples_ = 0;             // the samples the last rise was spread over
   int previousRiseSamples_ = 0;         // and the rise before it
   double pace_ = 0;                     // its fastest recent rise per sample, 0 before any
   std::array<double, 8> rises_{};       // its recent rises per sample

@@ -295,12 +295,22 @@ class RiddenDistance {
       // A coarse counter rises by its unit every few samples alike: its
       // step is the last rise over the samples it took (the newest of
       // rises_: this count rose twice), while the count has not held
-      // longer than that. A rise after a longer hold than the one before it
-      // (a start after a stop) went over its own sample.
+      // longer than that (a unit over two samples and then three, as a
+      // walk's pace falls between them: a sample more). The restart's own
+      // sample rises by the unit where more than half the samples a rise
+      // takes have passed since the last one, else holds: the unit the
+      // rider had nearly ridden is not lost to the stretch before it, and a
+      // half unit would read as a finer counter's to the steps around it (a
+      // sample bridged since the rise keeps the step). A rise after a
+      // longer hold than the one before it (a start after a stop) went over
+      // its own sample.
       const bool counting = previousRiseSamples_ > 0 && lastRiseSamples_ <= previousRiseSamples_ + 1 &&
-                            sinceRise_ + bridged_ < lastRiseSamples_;
+                            sinceRise_ + bridged_ < lastRiseSamples_ + (lastRiseSamples_ > 1 ? 1 : 0);
       const double step = counting ? rises_[(risesAt_ - 1) % rises_.size()] : lastStep_;
-      const double lost = newPart_ || !risen_ ? 0.0 : std::max(step, counterKm);
+      const double rise = !counting || bridged_ > 0                 ? step
+                          : 2 * (sinceRise_ + 1) > lastRiseSamples_ ? step * lastRiseSamples_
+                                                                    : 0.0;
+      const double lost = newPart_ || !risen_ ? 0.0 : std::max(rise, counterKm);
       if (!newPart_) droppedFrom_ = Dropped{*count_, previous_, counterKm};
       count_ = Count{counterKm, std::max(Here(), out_) + lost};
       restartStep_ = newPart_ ? 0.0 : step;

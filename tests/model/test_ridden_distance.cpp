@@ -175,9 +175,11 @@ TEST(RiddenDistanceTest, ARestartCostsNothingAndAFastFinishIsRidden) {
 
 // A counter in 10-m units on a walk of 3,3 m a sample rises every third
 // sample; restarting, it reads 0 until it has counted its first 10 m again.
-// Its step into the restart is the walk's, not a unit, and the samples of 0
-// after it counted through (no device booting): the walk keeps its distance
-// within a unit a count, wherever between its rises it restarts.
+// Its step into the restart is a whole unit where the walk was more than
+// half into it, else none (half a unit would read as a finer counter's), and
+// the samples of 0 after it counted through (no device booting): the walk
+// keeps its distance within a unit a count, wherever between its rises it
+// restarts.
 TEST(RiddenDistanceTest, ACoarseCounterRestartingKeepsTheWalksDistance) {
   const double perSample = 10.0 / 3 / 1000;
   for (int restartAt = 30; restartAt < 33; ++restartAt) {
@@ -188,10 +190,15 @@ TEST(RiddenDistanceTest, ACoarseCounterRestartingKeepsTheWalksDistance) {
       seconds.push_back(2.0 * k);
     }
     const std::vector<double> km = Ridden(counter, seconds);
-    for (size_t i = 1; i < km.size(); ++i) ASSERT_GE(km[i], km[i - 1]) << restartAt << " " << i;
+    for (size_t i = 1; i < km.size(); ++i) {
+      ASSERT_GE(km[i], km[i - 1]) << restartAt << " " << i;
+      const double units = (km[i] - km[i - 1]) * 100;
+      EXPECT_NEAR(units, std::round(units), 1e-6) << "restart at sample " << restartAt << ", step " << i;
+    }
     // Each count loses the part of a unit it held at its end, no more; the
-    // restart adds nothing that was not ridden.
-    EXPECT_LE(km.back(), 59 * perSample + 1e-9) << "restart at sample " << restartAt;
+    // restart counts the unit the rider was more than half into, no more
+    // than half a unit beyond what was ridden.
+    EXPECT_LE(km.back(), 59 * perSample + 0.005 + 1e-9) << "restart at sample " << restartAt;
     EXPECT_GE(km.back(), 59 * perSample - 0.020) << "restart at sample " << restartAt;
   }
 }

@@ -20,8 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
+#include <QFile>
+#include <QString>
 #include <QTime>
 
 #include <algorithm>
@@ -35,6 +38,21 @@
 #include <vector>
 
 namespace simulated_rides {
+
+// TRAILVEX_SIM_KEEP: a folder where each file written is kept as
+// <seed>-<interval>s-<name>, or <seed>-<interval>s-faults-<name> where the
+// device has faults, to look into a seed's ride.
+inline void KeepWrittenFile(const QString& name, const QByteArray& bytes, const SimulatedRide& ride) {
+  const char* folder = std::getenv("TRAILVEX_SIM_KEEP");
+  if (!folder) return;
+  QFile file(QStringLiteral("%1/%2-%3s-%4%5")
+                 .arg(QString::fromLocal8Bit(folder))
+                 .arg(ride.seed)
+                 .arg(ride.device.interval)
+                 .arg(HasDeviceFaults(ride.device) ? QStringLiteral("faults-") : QString())
+                 .arg(name));
+  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
+}
 
 inline int EnvironmentNumber(const char* name, int fallback) {
   const char* text = std::getenv(name);

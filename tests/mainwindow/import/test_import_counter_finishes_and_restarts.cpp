@@ -9,6 +9,7 @@
 
 #include "counter_ride_files.h"
 #include "gps_ride_files.h"
+#include "ride_figures_check.h"
 #include "ride_import_test.h"
 
 #include <QByteArray>
@@ -169,6 +170,33 @@ TEST_F(CounterFinishesAndRestartsTest, ARestartCostsNeitherDistanceNorRidingInEv
       EXPECT_NEAR(f.Distance, without.Distance, 0.006);
       EXPECT_EQ(f.MovingTime, without.MovingTime);
       EXPECT_LE(f.MaxSpeed, without.MaxSpeed + 0.01);
+      if (HasFatalFailure()) return;
+    }
+  }
+}
+
+// Half an hour's swim at 3,1 km/h in 5-s samples, counted in whole 10 m:
+// the counter rises every second or third sample. Restarting there, at
+// each phase of its rises, costs no riding time: the steps around the
+// restart stay whole units, not a counter's half unit that lets the
+// stretches of the ride near it read as stops.
+TEST_F(CounterFinishesAndRestartsTest, ACoarseCounterRestartingOnASlowSwimCostsNoRidingInEveryCounterReader) {
+  Counter steady = Ride(5, 3.1, 360);
+  const auto units = [](double km) { return std::floor(km * 100 + 1e-9) / 100; };
+  Counter coarse = steady;
+  for (double& km : coarse.km) km = units(km);
+  for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
+    const RideFigures without = Import(reader, coarse, "a coarse counter without a restart");
+    for (int at = 225; at < 228; ++at) {
+      SCOPED_TRACE("restart at sample " + std::to_string(at));
+      Counter c = coarse;
+      for (size_t i = size_t(at); i < c.km.size(); ++i) c.km[i] = units(steady.km[i] - steady.km[size_t(at)]);
+      const RideFigures f = Import(reader, c, "a coarse counter restarting");
+      // Each count loses the part of a unit it holds at its end; the last
+      // samples' held unit at the end is one sample's riding at most.
+      EXPECT_NEAR(f.Distance, without.Distance, 0.011);
+      EXPECT_NEAR(SecondsOf(f.MovingTime), SecondsOf(without.MovingTime), c.stepSeconds);
       if (HasFatalFailure()) return;
     }
   }

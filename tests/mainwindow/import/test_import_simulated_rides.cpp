@@ -165,19 +165,6 @@ std::pair<QString, QByteArray> WrittenFile(Reader reader, const SimulatedRide& r
   return {};
 }
 
-// TRAILVEX_SIM_KEEP: a folder where each file written is kept as
-// <seed>-<interval>s-<name>, to look into a seed's ride.
-void KeepWrittenFile(const QString& name, const QByteArray& bytes, const SimulatedRide& ride) {
-  const char* folder = std::getenv("TRAILVEX_SIM_KEEP");
-  if (!folder) return;
-  QFile file(QStringLiteral("%1/%2-%3s-%4")
-                 .arg(QString::fromLocal8Bit(folder))
-                 .arg(ride.seed)
-                 .arg(ride.device.interval)
-                 .arg(name));
-  if (file.open(QIODevice::WriteOnly)) file.write(bytes);
-}
-
 using namespace simulated_rides;
 
 class SimulatedRidesTest : public RideImportTest {};

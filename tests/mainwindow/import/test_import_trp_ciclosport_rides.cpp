@@ -50,12 +50,16 @@ class TrpCiclosportRidesTest : public RideImportTest {
  protected:
   ImportedRide Import(Logger logger, const SimulatedRide& ride) {
     const auto interval = static_cast<int>(ride.device.interval);
-    if (logger == Logger::Trp)
-      return TryImportShowAndStore(QStringLiteral("tour.trp"), logger_files::TrpRideFile(ride.samples, StartOf(ride)));
+    if (logger == Logger::Trp) {
+      const QByteArray bytes = logger_files::TrpRideFile(ride.samples, StartOf(ride));
+      KeepWrittenFile(QStringLiteral("tour.trp"), bytes, ride);
+      return TryImportShowAndStore(QStringLiteral("tour.trp"), bytes);
+    }
     const auto model = logger == Logger::Hac4 ? logger_files::CicloModel::Hac4 : logger_files::CicloModel::Hac4Pro;
+    const QByteArray image = logger_files::CiclosportRideImage(ride.samples, interval, model, StartOf(ride));
+    KeepWrittenFile(QStringLiteral("ciclosport.img"), image, ride);
     ImportedRide imported;
-    imported.figures =
-        ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(ride.samples, interval, model, StartOf(ride)));
+    imported.figures = ImportCicloImageShowAndStore(image);
     imported.imported = true;
     return imported;
   }

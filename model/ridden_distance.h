@@ -292,22 +292,24 @@ class RiddenDistance {
       // the counter counted since it started again, where that is more). A
       // count that falls before it ever rose began at a glitch: it starts
       // again at the value it fell to, having ridden nothing.
-      // A coarse counter rises by its unit every few samples alike: its
-      // step is the last rise over the samples it took (the newest of
-      // rises_: this count rose twice), while the count has not held
-      // longer than that (a unit over two samples and then three, as a
-      // walk's pace falls between them: a sample more). The restart's own
-      // sample rises by the unit where more than half the samples a rise
-      // takes have passed since the last one, else holds: the unit the
-      // rider had nearly ridden is not lost to the stretch before it, and a
-      // half unit would read as a finer counter's to the steps around it (a
-      // sample bridged since the rise keeps the step). A rise after a
-      // longer hold than the one before it (a start after a stop) went over
-      // its own sample.
+      // A counter's step is its last rise over the samples it took (the
+      // newest of rises_: this count rose twice), while the count has not
+      // held longer than that. A coarse one (its last two rises each over
+      // more than one sample) rises by its unit every few samples alike: it
+      // may hold a sample more (a unit over two samples and then three, as
+      // a walk's pace falls between them), and the restart's own sample
+      // rises by the unit where more than half the samples a rise takes
+      // have passed since the last one, else holds: the unit the rider had
+      // nearly ridden is not lost to the stretch before it, and a half unit
+      // would read as a finer counter's to the steps around it (a sample
+      // bridged since the rise keeps the step). A rise after a longer hold
+      // than the one before it (a start after a stop) went over its own
+      // sample.
+      const bool coarse = lastRiseSamples_ > 1 && previousRiseSamples_ > 1;
       const bool counting = previousRiseSamples_ > 0 && lastRiseSamples_ <= previousRiseSamples_ + 1 &&
-                            sinceRise_ + bridged_ < lastRiseSamples_ + (lastRiseSamples_ > 1 ? 1 : 0);
+                            sinceRise_ + bridged_ < lastRiseSamples_ + (coarse ? 1 : 0);
       const double step = counting ? rises_[(risesAt_ - 1) % rises_.size()] : lastStep_;
-      const double rise = !counting || bridged_ > 0                 ? step
+      const double rise = !counting || !coarse || bridged_ > 0      ? step
                           : 2 * (sinceRise_ + 1) > lastRiseSamples_ ? step * lastRiseSamples_
                                                                     : 0.0;
       const double lost = newPart_ || !risen_ ? 0.0 : std::max(rise, counterKm);

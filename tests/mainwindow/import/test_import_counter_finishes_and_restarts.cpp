@@ -202,6 +202,32 @@ TEST_F(CounterFinishesAndRestartsTest, ACoarseCounterRestartingOnASlowSwimCostsN
   }
 }
 
+// A rider at 28,6 km/h in 20-s samples who stands through one sample,
+// starts, and whose counter restarts on the sample after the start: the
+// count that rose every sample is no coarse one whose restart waits for a
+// unit, and the start before it stands for no more than it did without
+// the restart.
+TEST_F(CounterFinishesAndRestartsTest, ARestartRightAfterAStartCostsNoRidingInEveryCounterReader) {
+  Counter stopping = Ride(20, 28.6, 120);
+  const double start = 0.042;  // km the start rode in its sample
+  for (size_t i = 31; i < stopping.km.size(); ++i)
+    stopping.km[i] = stopping.km[29] + start + (double(i) - 31) * 28.6 * 20 / 3600;
+  stopping.km[30] = stopping.km[29];
+  stopping.kmh[30] = 0;
+  for (const Reader& reader : kReaders) {
+    SCOPED_TRACE(reader.name);
+    const RideFigures without = Import(reader, stopping, "a stop of one sample");
+    Counter c = stopping;
+    for (size_t i = 32; i < c.km.size(); ++i) c.km[i] = stopping.km[i] - stopping.km[32];
+    const RideFigures f = Import(reader, c, "a restart after its start");
+    // The restart's own step is lost beyond the start's pace (at most a
+    // step of the ride).
+    EXPECT_NEAR(f.Distance, without.Distance, 0.16);
+    EXPECT_NEAR(SecondsOf(f.MovingTime), SecondsOf(without.MovingTime), c.stepSeconds);
+    if (HasFatalFailure()) return;
+  }
+}
+
 // A first value 1 km above the count, then a spike of 4.000 km, on a ride of
 // 19,9 km at 18 km/h in 20-s samples: neither is distance (the two samples
 // they stand for may be lost), nor does either make the maximum.

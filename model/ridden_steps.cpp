@@ -446,8 +446,29 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // than half its time's distance at the pace around it, the rider stood
     // in it and rode only his braking into the stop and his start.
     const bool paused = plain && step.span > kPauseIntervals * interval && kmh >= movingLevelKmh;
+    const auto ridingStep = [&](std::size_t j) {
+      return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
+    };
+    // A rider who stops for less than an interval leaves one slow step
+    // between riding ones, the same way: where it rides at the level or
+    // above but covers less than half its time's distance at the pace
+    // around it and at the pace of either step beside it (a climb after a
+    // descent slows the rider for good), misses 5 s of it or more (a fix
+    // is held for 1 to 3 s) and more than a counter's unit, and the steps
+    // after it do not make its missed metres up, he stood in it. (A slower
+    // one holds a stop as below.)
+    const auto stoppedWithin = [&] {
+      if (!plain || paused || !(kmh >= movingLevelKmh) || k == 0 || !ridingStep(k - 1) || !ridingStep(k + 1) ||
+          !(kmh < kStoodShare * std::min(steps[k - 1].Kmh(), steps[k + 1].Kmh())))
+        return false;
+      const RideAround within = rideAround.At(k);
+      return kmh < kStoodShare * within.pace && seconds - step.km * 3600.0 / within.pace >= kLongStretchSeconds &&
+             step.km + (within.wholeUnits ? within.unitKm : 0.0) < kUnitSlack * within.pace * seconds / 3600.0 &&
+             !SlowStepMadeUp(steps, k, clock, within.median);
+    };
     const double pauseRodeSeconds =
-        paused ? PausedStepRodeSeconds(step.km, seconds, rideAround.At(k).pace, movingLevelKmh) : seconds;
+        paused || stoppedWithin() ? PausedStepRodeSeconds(step.km, seconds, rideAround.At(k).pace, movingLevelKmh)
+                                  : seconds;
     if (pauseRodeSeconds < seconds) {
       rodeSeconds = pauseRodeSeconds;
     } else if (kmh >= movingLevelKmh || madeUpRiding) {
@@ -460,9 +481,6 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       // One short slow step between riding ones is the fixes' noise: no
       // rider stops and starts within it.
       const RideAround slow = rideAround.At(k);
-      const auto ridingStep = [&](std::size_t j) {
-        return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
-      };
       const bool noise = !catchUp && step.span < kLongStretchSeconds && k > 0 && ridingStep(k - 1) && ridingStep(k + 1);
       // A step braking into a stop or starting out of one is slow too, and
       // the steps after a start go faster than a median the stop lowered:

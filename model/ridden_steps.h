@@ -52,7 +52,9 @@ struct RiddenSteps {
 // (more than one and a half of the interval nine in ten of its steps keep
 // to: an auto-pause while the rider stood) that covers less than half its
 // time's distance at the pace around it rides only its braking into the
-// stop and its start.
+// stop and its start; so does one step between riding ones, below half
+// the pace of each and missing 5 s or more, that the steps after it do not
+// make up (a stop shorter than the interval).
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 
 // A sample's fix, degrees; NaN where the sample has none.

@@ -315,6 +315,42 @@ TEST(RiddenStepsAroundAStop, BrakingAndStartingRideOnlyTheirOwnTime) {
   }
 }
 
+// A stop shorter than an interval, braking and starting within one step,
+// leaves a single slow step between riding ones, still above the riding
+// level (a ride's stop of 6 to 8 s, a walk's of 10 s at 20-s samples).
+// Where it covers less than half its time's distance at the pace and the
+// steps after it make nothing up, the rider stood in it: the step rides
+// its braking, its start and its distance at the pace (a shorter stop
+// leaves more than half the step and rides, costing less than half an
+// interval). Before, a ride with a stop of 6 to 8 s in every 200 s rode
+// them all (2:15 over the truth in an hour at 20-s samples).
+TEST(RiddenStepsAroundAStop, AStopWithinOneStepStandsInIt) {
+  const struct {
+    const char* rider;
+    double kmh;
+    std::vector<double> stops;  // seconds, in turn
+  } rides[] = {
+      {"a ride at 25 km/h", 25, {6, 7, 8}},
+      {"a walk at 6 km/h", 6, {9.5, 10, 11}},
+  };
+  for (const auto& ride : rides) {
+    SCOPED_TRACE(ride.rider);
+    const double cruise = ride.kmh / 3.6, seconds = 3600;
+    std::vector<RiderStop> stops;
+    // Every 200 s, braking from 4 s into a 20-s step.
+    for (int k = 1; 200.0 * k + 20 < seconds; ++k)
+      stops.push_back({200.0 * k + 4 + cruise / 2, ride.stops[size_t(k) % ride.stops.size()]});
+    const RiderSpeed rider = StoppingAt(cruise, stops);
+    const double truth = RidingSeconds(seconds, rider);
+    const Series s = Sampled(seconds, 20, rider);
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    // Braking and starting ride, as a rider's speed reaches 2 km/h
+    // within them: under a second and a half a stop.
+    EXPECT_NEAR(ridden.MovingSeconds, truth, 1.5 * double(stops.size()));
+    EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
+  }
+}
+
 // Fixes of a ride north at 28.8 km/h every second with a 30-s stop every
 // 5 minutes, the standing fix wandering by Wander; the distance measured
 // between the fixes as a GPS reader measures it.

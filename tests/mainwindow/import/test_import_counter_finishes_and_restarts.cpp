@@ -115,6 +115,15 @@ class CounterFinishesAndRestartsTest : public RideImportTest {
     EXPECT_NEAR(f.Stored.MaxSpeed, f.MaxSpeed, 0.006);
     return f;
   }
+
+  // The counter restarted in C: its figures against the ride's Without the
+  // restart, within DistanceKm and one sample's riding.
+  void ImportAsWithout(const Reader& reader, const Counter& c, const RideFigures& without, double distanceKm,
+                       const char* row) {
+    const RideFigures f = Import(reader, c, row);
+    EXPECT_NEAR(f.Distance, without.Distance, distanceKm);
+    EXPECT_NEAR(SecondsOf(f.MovingTime), SecondsOf(without.MovingTime), c.stepSeconds);
+  }
 };
 
 // An hour's climb at 10 km/h at 20-s samples ending in three samples at
@@ -192,11 +201,9 @@ TEST_F(CounterFinishesAndRestartsTest, ACoarseCounterRestartingOnASlowSwimCostsN
       SCOPED_TRACE("restart at sample " + std::to_string(at));
       Counter c = coarse;
       for (size_t i = size_t(at); i < c.km.size(); ++i) c.km[i] = units(steady.km[i] - steady.km[size_t(at)]);
-      const RideFigures f = Import(reader, c, "a coarse counter restarting");
       // Each count loses the part of a unit it holds at its end; the last
       // samples' held unit at the end is one sample's riding at most.
-      EXPECT_NEAR(f.Distance, without.Distance, 0.011);
-      EXPECT_NEAR(SecondsOf(f.MovingTime), SecondsOf(without.MovingTime), c.stepSeconds);
+      ImportAsWithout(reader, c, without, 0.011, "a coarse counter restarting");
       if (HasFatalFailure()) return;
     }
   }
@@ -219,11 +226,9 @@ TEST_F(CounterFinishesAndRestartsTest, ARestartRightAfterAStartCostsNoRidingInEv
     const RideFigures without = Import(reader, stopping, "a stop of one sample");
     Counter c = stopping;
     for (size_t i = 32; i < c.km.size(); ++i) c.km[i] = stopping.km[i] - stopping.km[32];
-    const RideFigures f = Import(reader, c, "a restart after its start");
     // The restart's own step is lost beyond the start's pace (at most a
     // step of the ride).
-    EXPECT_NEAR(f.Distance, without.Distance, 0.16);
-    EXPECT_NEAR(SecondsOf(f.MovingTime), SecondsOf(without.MovingTime), c.stepSeconds);
+    ImportAsWithout(reader, c, without, 0.16, "a restart after its start");
     if (HasFatalFailure()) return;
   }
 }

@@ -452,17 +452,18 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // A rider who stops for less than an interval leaves one slow step
     // between riding ones, the same way: where it rides at the level or
     // above but covers less than half its time's distance at the pace
-    // around it and at the pace of either step beside it (a climb after a
-    // descent slows the rider for good), misses 5 s of it or more (a fix
-    // is held for 1 to 3 s) and more than a counter's unit, and the steps
-    // after it do not make its missed metres up, he stood in it. (A slower
-    // one holds a stop as below.)
+    // around it (told by PausedStepRodeSeconds, as for a pause) and at the
+    // pace of either step beside it (a climb after a descent slows the
+    // rider for good), misses 5 s of it or more (a fix is held for 1 to
+    // 3 s) and more than a counter's unit, and the steps after it do not
+    // make its missed metres up, he stood in it. (A slower one holds a stop
+    // as below.)
     const auto stoppedWithin = [&] {
-      if (!plain || paused || !(kmh >= movingLevelKmh) || k == 0 || !ridingStep(k - 1) || !ridingStep(k + 1) ||
+      if (!plain || !(kmh >= movingLevelKmh) || k == 0 || !ridingStep(k - 1) || !ridingStep(k + 1) ||
           !(kmh < kStoodShare * std::min(steps[k - 1].Kmh(), steps[k + 1].Kmh())))
         return false;
       const RideAround within = rideAround.At(k);
-      return kmh < kStoodShare * within.pace && seconds - step.km * 3600.0 / within.pace >= kLongStretchSeconds &&
+      return seconds - step.km * 3600.0 / within.pace >= kLongStretchSeconds &&
              step.km + (within.wholeUnits ? within.unitKm : 0.0) < kUnitSlack * within.pace * seconds / 3600.0 &&
              !SlowStepMadeUp(steps, k, clock, within.median);
     };

@@ -300,6 +300,14 @@ double FewestBrakingAndStartingSeconds(double km, bool starts, bool brakes) {
 // the riding level, where the fixes scatter, is none.
 constexpr double kStoodShare = 0.5;
 
+// The value nine in ten of Values are no larger than; 0 without any.
+double NineTenthsOf(std::vector<double> values) {
+  if (values.empty()) return 0;
+  const auto nineTenths = values.begin() + static_cast<std::ptrdiff_t>(values.size() * 9 / 10);
+  std::nth_element(values.begin(), nineTenths, values.end());
+  return *nineTenths;
+}
+
 // The longest seconds a device usually lets pass between its samples: nine
 // in ten of the steps' own intervals are no longer (0 without any). A
 // device that writes a sample at key points only (on a straight road every
@@ -309,10 +317,7 @@ double UsualIntervalSeconds(const std::vector<Step>& steps) {
   std::vector<double> lasts;
   lasts.reserve(steps.size());
   for (const Step& step : steps) lasts.push_back(step.last);
-  if (lasts.empty()) return 0;
-  const auto nineTenths = lasts.begin() + static_cast<std::ptrdiff_t>(lasts.size() * 9 / 10);
-  std::nth_element(lasts.begin(), nineTenths, lasts.end());
-  return *nineTenths;
+  return NineTenthsOf(std::move(lasts));
 }
 
 // A step this many intervals long spans a pause of the device.
@@ -340,6 +345,13 @@ struct RiddenStep {
 };
 
 }  // namespace
+
+double UsualIntervalSeconds(const std::vector<double>& clock) {
+  std::vector<double> lasts;
+  for (std::size_t s = 1; s < clock.size(); ++s)
+    if (clock[s] > clock[s - 1]) lasts.push_back(clock[s] - clock[s - 1]);
+  return NineTenthsOf(std::move(lasts));
+}
 
 bool HasPosition(const RiddenFix& fix) { return std::isfinite(fix.latitude) && std::isfinite(fix.longitude); }
 

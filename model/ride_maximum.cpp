@@ -42,6 +42,9 @@ constexpr double kOffAlikeOverShare = 2;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
+// A rider whose pace covers this share of a jump's chord went on over it;
+// below, he stood and the chord is what he went.
+constexpr double kWentOnChordShare = 0.5;
 
 // The largest of Speeds above 0 and at most Limit; 0 where there is none.
 double PlausibleTop(const std::vector<double>& speeds, double limit) {
@@ -301,36 +304,23 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   return DecideRiddenSteps(clock, kept, movingLevelKmh);
 }
 
-std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
-                                         const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
+namespace {
+
+// What the rider went over a jump, km, and whether he went on over it (at
+// his pace kWentOnChordShare of its chord or more) or stood.
+struct JumpRidden {
+  double km;
+  bool wentOn;
+};
+
+// WithoutPositionJumps over fixes that all have a position; a step of a
+// jump counts at most StepCapSeconds of its time (what it spans of the
+// device's usual interval) in its share of what the rider went.
+std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const std::vector<double>& km,
+                                        const std::vector<RiddenFix>& fixes, const std::vector<double>& stepCapSeconds,
+                                        double movingLevelKmh) {
   const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
   std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
-  if (n < 3) return kept;
-  // A point without a position (a line that did not read) is no step: the
-  // fixes around it are judged as if it were not there, a jump over it too.
-  // Below, every sample has a fix.
-  if (!std::all_of(fixes.begin(), fixes.begin() + static_cast<std::ptrdiff_t>(n), HasPosition)) {
-    std::vector<std::size_t> at;
-    std::vector<double> fixedClock, fixedKm;
-    std::vector<RiddenFix> fixedFixes;
-    for (std::size_t s = 0; s < n; ++s) {
-      if (!HasPosition(fixes[s])) continue;
-      at.push_back(s);
-      fixedClock.push_back(clock[s]);
-      fixedKm.push_back(km[s]);
-      fixedFixes.push_back(fixes[s]);
-    }
-    if (at.size() < 3) return kept;
-    const std::vector<double> fixedKept = WithoutPositionJumps(fixedClock, fixedKm, fixedFixes, movingLevelKmh);
-    // Each sample keeps what the jumps left out up to the last fix at or
-    // before it.
-    double leftOut = 0;
-    for (std::size_t s = 0, j = 0; s < n; ++s) {
-      if (j < at.size() && at[j] == s) leftOut = km[s] - fixedKept[j++];
-      kept[s] = km[s] - leftOut;
-    }
-    return kept;
-  }
   const auto apartKm = [&](std::size_t a, std::size_t b) {
     return KmApart(fixes[a], fixes[b]);
   };
@@ -363,9 +353,11 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
   };
   std::vector<double> steps(n, 0.0);
   for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];
+  // The steps of the jumps found so far: none of them is the rider's.
+  std::vector<char> jumpStep(n, 0);
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
-  // one: what the rider went over it, km; else none.
-  const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<double> {
+  // one: what the rider went over it; else none.
+  const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<JumpRidden> {
     const double seconds = clock[b] - clock[a];
     const double pathKm = km[b] - km[a];
     const double chordKm = apartKm(a, b);
@@ -376,16 +368,16 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
                               std::pow(apartKm(a, b - 1), 2));
     if (!(dot < 0)) return std::nullopt;
     // The rider's own steps: those on either side and, the jumped fixes
-    // lying off alike, those between them.
-    double ownKmh = 0, ownSum = 0;
-    int own = 0;
+    // lying off alike, those between them (not the way back of a jump just
+    // before).
+    double ownKmh = 0, ownKm = 0, ownSeconds = 0;
     for (std::size_t s = a; s <= b + 1; ++s) {
-      if (s == 0 || s >= n || s == a + 1 || s == b) continue;
+      if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s]) continue;
       const double v = stepKmh(s);
       if (v < 0) continue;
       ownKmh = std::max(ownKmh, v);
-      ownSum += v;
-      ++own;
+      ownKm += km[s] - km[s - 1];
+      ownSeconds += clock[s] - clock[s - 1];
     }
     const auto [pace, brisk] = paceAround(a, b);
     if (!(pace > 0)) return std::nullopt;
@@ -398,23 +390,72 @@ std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const
     const double out = stepKmh(a + 1), back = stepKmh(b);
     const bool beyondRider = std::min(out, back) > kJumpEachOverPace * rider && out + back > 2 * kJumpOverPace * rider;
     if (!beyondRider && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh)) return std::nullopt;
-    // What the rider went: as his own steps go (no faster than the pace
-    // around), at least the chord, at most the path.
-    const double riddenKmh = own > 0 ? std::min(pace, ownSum / own) : pace;
-    return std::min(pathKm, std::max(chordKm, riddenKmh * seconds / 3600.0));
+    // What the rider went: as his own steps go over their time (one over a
+    // stop or a pause of the device at its own slow pace; no faster than
+    // the pace around), at least the chord, at most the path.
+    const double riddenKmh = ownSeconds > 0 ? std::min(pace, ownKm * 3600 / ownSeconds) : pace;
+    const double atPaceKm = riddenKmh * seconds / 3600.0;
+    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), atPaceKm >= kWentOnChordShare * chordKm};
   };
   // The jump that ends first, the shortest of those.
   for (std::size_t b = 2, done = 0; b < n; ++b)
     for (std::size_t a = b - 2; a + kJumpFixes + 1 >= b && a >= done; --a) {
-      if (const auto riddenKm = jumpRidden(a, b)) {
-        const double share = *riddenKm / (km[b] - km[a]);
-        for (std::size_t s = a + 1; s <= b; ++s) steps[s] *= share;
+      if (const auto ridden = jumpRidden(a, b)) {
+        // Where the rider went on over it, he went at one pace over the
+        // steps' time: the way out is no faster than the rest (a step over
+        // a pause of the device counts as one of the usual interval: he
+        // stood over the rest of it). Where he stood, the steps keep their
+        // shares of the chord.
+        const auto weight = [&](std::size_t s) {
+          return ridden->wentOn ? std::min(clock[s] - clock[s - 1], stepCapSeconds[s]) : km[s] - km[s - 1];
+        };
+        double weights = 0;
+        for (std::size_t s = a + 1; s <= b; ++s) weights += weight(s);
+        for (std::size_t s = a + 1; s <= b; ++s) {
+          steps[s] = weights > 0 ? ridden->km * weight(s) / weights : 0.0;
+          jumpStep[s] = 1;
+        }
         done = b;
         break;
       }
       if (a == 0) break;
     }
   for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];
+  return kept;
+}
+
+}  // namespace
+
+std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
+                                         const std::vector<RiddenFix>& fixes, double movingLevelKmh) {
+  const std::size_t n = std::min({clock.size(), km.size(), fixes.size()});
+  std::vector<double> kept(km.begin(), km.begin() + static_cast<std::ptrdiff_t>(n));
+  // A point without a position (a line that did not read) is no step: the
+  // fixes around it are judged as if it were not there, a jump over it too;
+  // the step over it spans its intervals.
+  const double usualSeconds = UsualIntervalSeconds(clock);
+  std::vector<std::size_t> at;
+  std::vector<double> fixedClock, fixedKm, capSeconds;
+  std::vector<RiddenFix> fixedFixes;
+  for (std::size_t s = 0; s < n; ++s) {
+    if (!HasPosition(fixes[s])) continue;
+    const double ownSeconds = at.empty() ? 0.0 : clock[s] - clock[at.back()];
+    const double spanned = at.empty() ? 0.0 : static_cast<double>(s - at.back());
+    capSeconds.push_back(usualSeconds > 0 ? usualSeconds * spanned : ownSeconds);
+    at.push_back(s);
+    fixedClock.push_back(clock[s]);
+    fixedKm.push_back(km[s]);
+    fixedFixes.push_back(fixes[s]);
+  }
+  if (at.size() < 3) return kept;
+  const std::vector<double> fixedKept = WithoutJumpsOfFixes(fixedClock, fixedKm, fixedFixes, capSeconds, movingLevelKmh);
+  // Each sample keeps what the jumps left out up to the last fix at or
+  // before it.
+  double leftOut = 0;
+  for (std::size_t s = 0, j = 0; s < n; ++s) {
+    if (j < at.size() && at[j] == s) leftOut = km[s] - fixedKept[j++];
+    kept[s] = km[s] - leftOut;
+  }
   return kept;
 }
 

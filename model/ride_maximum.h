@@ -117,8 +117,11 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // a switchback, goes out and back at the rider's own pace, each step as
 // the one beside it, and a sprint goes on its way: they keep their
 // distance. A jump's steps share what the rider went: at the pace of his
-// own steps around it (no faster than the pace around), at least the
-// chord, at most the path; a jump while he stands leaves the chord.
+// own steps around it over their time (not a jump's just before; no faster
+// than the pace around), at least the chord, at most the path, at one pace
+// over the steps' time (a step over a pause of the device as one of the
+// usual interval); a jump while he stands leaves the chord, as its steps
+// lie.
 std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

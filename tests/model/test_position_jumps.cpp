@@ -8,6 +8,7 @@
 #include "model/ride_maximum.h"
 #include "support/fixes_along_a_way.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
@@ -54,6 +55,18 @@ Fixes WithoutPositions(Fixes f, const std::set<int>& samples) {
   return f;
 }
 
+// F without the samples First..Last (a device pausing while the rider
+// stands), the distance measured between the fixes kept.
+Fixes Paused(Fixes f, std::size_t first, std::size_t last) {
+  const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(last) + 1;
+  f.clock.erase(f.clock.begin() + from, f.clock.begin() + to);
+  f.fixes.erase(f.fixes.begin() + from, f.fixes.begin() + to);
+  f.trueKmAt.erase(f.trueKmAt.begin() + from, f.trueKmAt.begin() + to);
+  f.km.assign(f.fixes.size(), 0.0);
+  for (std::size_t k = 1; k < f.fixes.size(); ++k) f.km[k] = f.km[k - 1] + KmApart(f.fixes[k - 1], f.fixes[k]);
+  return f;
+}
+
 TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
   // Standing from 600 to 900 s, then on at the same pace.
   const auto standing = [](double kmh) {
@@ -95,6 +108,16 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
       // (before: 7.373 km for 7.083).
       {"a ride at 17 km/h standing 5 minutes, 20-s fixes, two 145 m off while it stands",
        Record(kNorth, 1800, 20, standing(17), {37, 38}, 145)},
+      // Over a pause of the device: the step across it, 5 minutes without
+      // a metre, is no pace of the rider's beside the jump (before: 3.651 km
+      // for 3.500).
+      {"a ride at 8.4 km/h standing 5 minutes, paused, 20-s fixes, the last before and two after 113 m off",
+       Paused(Record(kNorth, 1800, 20, standing(8.4), {30, 45, 46}, 113), 31, 44)},
+      // Right after another jump: the way back from that one is no step
+      // of the rider's beside this one (before: 3.040 km for 2.900).
+      {"a walk at 5.8 km/h, 20-s fixes, one 5 km off, the next on the way, the three after 97 m off",
+       RecordAlongWay(kNorth, 1800, 20, SteadyAt(5.8), {},
+                      [](double, int k) { return k == 40 ? 5000.0 : k >= 42 && k <= 44 ? 97.0 : 0.0; })},
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
@@ -106,6 +129,18 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
     const std::vector<double> km = WithoutPositionJumps(f.clock, f.km, f.fixes, 2);
     EXPECT_NEAR(km.back() * 1000, f.trueKm * 1000, 2);
     for (size_t i = 1; i < km.size(); ++i) EXPECT_GE(km[i], km[i - 1]);
+    // Nor does a step of the jump outrun the rider: the way out and back
+    // go at his pace, not at the jump's (from fix to fix).
+    const auto fastest = [&f](const std::vector<double>& at) {
+      double kmh = 0;
+      for (size_t i = 1, last = 0; i < at.size(); ++i) {
+        if (!HasPosition(f.fixes[i])) continue;
+        kmh = std::max(kmh, (at[i] - at[last]) * 3600 / (f.clock[i] - f.clock[last]));
+        last = i;
+      }
+      return kmh;
+    };
+    EXPECT_LE(fastest(km), 1.1 * fastest(f.trueKmAt));
   }
 }
 

@@ -22,6 +22,7 @@ struct Fixes {
   std::vector<double> km;
   std::vector<RiddenFix> fixes;
   double trueKm = 0;
+  std::vector<double> trueKmAt;  // the sum of the true steps up to each fix
 };
 
 // The rider along Way for Seconds, his distance at a second given by
@@ -57,6 +58,7 @@ inline Fixes RecordAlongWay(const Way& way, double seconds, double interval, con
     } else {
       f.km.push_back(0);
     }
+    f.trueKmAt.push_back(f.trueKm);
     f.clock.push_back(t);
     f.fixes.push_back(fix);
     lastTrue = truth;

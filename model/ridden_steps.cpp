@@ -585,6 +585,9 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
       while (fixed(at(first)) && end < n && (!fixed(at(end)) || apartKm(at(first), at(end)) <= kStandingWanderKm) &&
              clock[std::max(at(end - 1), at(end))] >= clock[std::min(at(end - 1), at(end))])
         ++end;
+      // Nor is it the circle's last fix: the reach and the ways are
+      // measured from fixes.
+      while (end > first + 1 && !fixed(at(end - 1))) --end;
       if (end - first > 2) {
         const std::size_t from = std::min(at(first), at(end - 1)), to = std::max(at(first), at(end - 1));
         // The steps of braking into the stop and starting out of it go on
@@ -599,14 +602,16 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
         };
         std::size_t in = from + 1, out = to;
         // The ways come by and left by reach the nearest fix outside the
-        // circle (a point without a position between is passed); at the
-        // ride's start or end there is none, and nothing brakes or starts
-        // there.
+        // circle that lies apart from its edge (a point without a position
+        // between is passed, and so is a fix held at the edge: it goes no
+        // way, and every way would go on from it); at the ride's start or
+        // end there is none, and nothing brakes or starts there.
+        const auto apart = [&](std::size_t a, std::size_t b) { return fixed(a) && apartKm(a, b) > kNoDistanceKm; };
         std::optional<WayKm> came, leaves;
         for (std::size_t before = from; before > 0 && !came;)
-          if (fixed(--before)) came = way(before, from);
+          if (apart(--before, from)) came = way(before, from);
         for (std::size_t after = to + 1; after < n && !leaves; ++after)
-          if (fixed(after)) leaves = way(to, after);
+          if (apart(after, to)) leaves = way(to, after);
         while (in <= out && (held(in) || (came && onward(*came, way(in - 1, in)) && !drifts(in)))) ++in;
         while (out >= in && (held(out) || (leaves && onward(way(out - 1, out), *leaves) && !drifts(out)))) --out;
         // Between them: to and fro (a path at least twice the farthest

@@ -85,7 +85,8 @@ WayKm WayApart(const RiddenFix& a, const RiddenFix& b);
 // drift 10 to 20 m in half an hour, leaving such a circle only every few
 // minutes. Within a circle of 20 m around a fix, the steps between the
 // braking and the starting ones (those going on the rider's way in or out,
-// within 60 degrees, and faster than a drift) got nowhere when they went to
+// to the nearest fix beside the circle that moved, within 60 degrees, and
+// faster than a drift) got nowhere when they went to
 // and fro (a path at least twice their farthest reach; beyond 2 m, turning
 // back on at least three and a quarter of the steps: a rider turns back once
 // at most) or drifted slower than a tenth of MovingLevelKmh: they stood and

@@ -15,6 +15,7 @@
 #include <functional>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -433,7 +434,27 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
       late.series.clock.push_back(unread.series.clock[k] - unread.series.clock[301]);
     }
     late.metres = f.metres - 300 * 8;
-    for (FixSeries* g : {&unread, &late}) {
+    // A watch holding its fix for a second now and then as its rider rolls
+    // up to a stop and as he leaves it: a fix held at the edge of a stop's
+    // circle goes no way, and is no way the rider came or left by (before,
+    // every step of the stop went on from it and rode: up to 4:54 and 195 m
+    // more with the watch's jitter, 6:00 and 1.509 m with a phone's fix). A
+    // hold beside the stop moves its edge, by up to one more step's reach.
+    std::vector<std::pair<FixSeries, double>> held;
+    for (std::size_t p = 0; p <= 1; ++p) {
+      FixSeries g = f;
+      for (std::size_t k = 300; k + 30 < f.fixes.size(); k += 330)
+        for (const std::size_t j : {p, p + 2}) {
+          g.fixes[k - j] = g.fixes[k - j - 1];
+          g.fixes[k + 31 + j] = g.fixes[k + 30 + j];
+        }
+      held.emplace_back(g, 2);
+    }
+    // Each with the edges its stops may have: a second and a jitter step
+    // or a jump's reach at each.
+    std::vector<std::pair<FixSeries*, double>> variants = {{&unread, 1}, {&late, 1}};
+    for (auto& [g, edges] : held) variants.emplace_back(&g, edges);
+    for (auto [g, edges] : variants) {
       // The distance from the last fix, as a GPS reader measures it.
       g->series.km.assign(g->fixes.size(), 0.0);
       std::size_t last = 0;
@@ -445,15 +466,21 @@ TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
       }
       const std::vector<double> kept = WithoutStandingWander(g->series.clock, g->series.km, g->fixes, 2);
       const RiddenSteps keptRidden = DecideRiddenSteps(g->series.clock, kept, 2);
-      EXPECT_NEAR(keptRidden.MovingSeconds, g == &late ? 3600 : 3900, 12);
-      EXPECT_NEAR(kept.back() * 1000, g->metres, 12 * c.edgeMetres);
+      EXPECT_NEAR(keptRidden.MovingSeconds, g == &late ? 3600 : 3900, 12 * edges);
+      EXPECT_NEAR(kept.back() * 1000, g->metres, 12 * c.edgeMetres * edges);
     }
   }
   // A walker at 1.5 km/h, below the riding level, going one way: he got
-  // somewhere, his distance stays.
-  const FixSeries slow = RideWithStandingFixes([](int) { return std::pair{0.0, 0.0}; }, 1.5, 0);
-  const std::vector<double> km = WithoutStandingWander(slow.series.clock, slow.series.km, slow.fixes, 2);
-  EXPECT_NEAR(km.back(), slow.series.km.back(), 1e-9);
+  // somewhere, his distance stays; so does a ride at 18.1 km/h with a point
+  // without a position now and then (a circle may not end at such a point:
+  // its reach, measured from nowhere, would let the fixes after it stand).
+  const auto still = [](int) { return std::pair{0.0, 0.0}; };
+  FixSeries unread = RideWithStandingFixes(still, 18.1, 0);
+  for (std::size_t k = 100; k < unread.fixes.size(); k += 7) unread.fixes[k] = {std::nan(""), std::nan("")};
+  for (const FixSeries& g : {RideWithStandingFixes(still, 1.5, 0), unread}) {
+    const std::vector<double> km = WithoutStandingWander(g.series.clock, g.series.km, g.fixes, 2);
+    EXPECT_NEAR(km.back(), g.series.km.back(), 1e-9);
+  }
 }
 
 TEST(RiddenSteps, ARepeatedStampsDistanceTakesNoTime) {

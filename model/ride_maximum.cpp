@@ -306,8 +306,9 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
 
 namespace {
 
-// What the rider went over a jump, km, and whether he went on over it (at
-// his pace kWentOnChordShare of its chord or more) or stood.
+// What the rider went over a jump, km, and whether he went on over it
+// (moving on each of his own steps around it, at a pace that covers
+// kWentOnChordShare of its chord or more) or stood for a part of it.
 struct JumpRidden {
   double km;
   bool wentOn;
@@ -371,10 +372,12 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // lying off alike, those between them (not the way back of a jump just
     // before).
     double ownKmh = 0, ownKm = 0, ownSeconds = 0;
+    bool ownMoving = true;
     for (std::size_t s = a; s <= b + 1; ++s) {
       if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s]) continue;
       const double v = stepKmh(s);
       if (v < 0) continue;
+      ownMoving = ownMoving && v >= movingLevelKmh;
       ownKmh = std::max(ownKmh, v);
       ownKm += km[s] - km[s - 1];
       ownSeconds += clock[s] - clock[s - 1];
@@ -395,7 +398,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // the pace around), at least the chord, at most the path.
     const double riddenKmh = ownSeconds > 0 ? std::min(pace, ownKm * 3600 / ownSeconds) : pace;
     const double atPaceKm = riddenKmh * seconds / 3600.0;
-    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), atPaceKm >= kWentOnChordShare * chordKm};
+    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), ownMoving && atPaceKm >= kWentOnChordShare * chordKm};
   };
   // The jump that ends first, the shortest of those.
   for (std::size_t b = 2, done = 0; b < n; ++b)
@@ -404,8 +407,9 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
         // Where the rider went on over it, he went at one pace over the
         // steps' time: the way out is no faster than the rest (a step over
         // a pause of the device counts as one of the usual interval: he
-        // stood over the rest of it). Where he stood, the steps keep their
-        // shares of the chord.
+        // stood over the rest of it). Where he stood for a part of it (a
+        // stop beside it), the steps keep their shares: when he stood is
+        // unknown.
         const auto weight = [&](std::size_t s) {
           return ridden->wentOn ? std::min(clock[s] - clock[s - 1], stepCapSeconds[s]) : km[s] - km[s - 1];
         };

@@ -118,10 +118,10 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // the one beside it, and a sprint goes on its way: they keep their
 // distance. A jump's steps share what the rider went: at the pace of his
 // own steps around it over their time (not a jump's just before; no faster
-// than the pace around), at least the chord, at most the path, at one pace
-// over the steps' time (a step over a pause of the device as one of the
-// usual interval); a jump while he stands leaves the chord, as its steps
-// lie.
+// than the pace around), at least the chord, at most the path; at one pace
+// over the steps' time where he went on over it (a step over a pause of
+// the device as one of the usual interval); beside a stop as the steps
+// lie, and a jump while he stands leaves the chord.
 std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

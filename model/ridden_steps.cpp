@@ -119,6 +119,15 @@ class RideAroundSteps {
     return around_ = around;
   }
 
+  // True when every step beside step K is a whole number of UnitKm, a
+  // counter's unit (kCounterUnitKm or less).
+  bool AllWholeUnits(std::size_t k, double unitKm) {
+    if (!(unitKm > kNoDistanceKm && unitKm <= kCounterUnitKm)) return false;
+    for (std::size_t j = First(k); j < End(k); ++j)
+      if (j != k && !Whole(j, unitKm)) return false;
+    return true;
+  }
+
   // km/h, the median speeds of the steps before step K and of those after
   // it (-1 for a side without any).
   std::pair<double, double> SideMediansKmh(std::size_t k) const {
@@ -250,16 +259,18 @@ std::size_t MadeUpBy(const std::vector<Step>& steps, std::size_t k, const std::v
 // step whose missed metres, at the median pace around it (the make-up
 // steps around raise a mean), the next steps make up as a held stretch's
 // are (half of them, three quarters where they stand for 5 s or more) rode
-// its whole time.
+// its whole time. AnyLength: however much of its time it missed (a device
+// lagging by more than a held fix); else a step that missed more than a
+// hold's few seconds stopped within it.
 bool SlowStepMadeUp(const std::vector<Step>& steps, std::size_t k, const std::vector<double>& clock,
-                    double paceKmh) {
+                    double paceKmh, bool anyLength = false) {
   const Step& slow = steps[k];
   const double missedKm = paceKmh * slow.span / 3600.0 - slow.km;
   if (!(missedKm > 0)) return true;
   // A hold is a few seconds: a step that missed more of its time stopped
   // within it (a short stop inside a coarse step).
   const double missedSeconds = missedKm * 3600.0 / paceKmh;
-  if (missedSeconds > kMakeUpSeconds) return false;
+  if (missedSeconds > kMakeUpSeconds && !anyLength) return false;
   const double share = missedSeconds >= kLongStretchSeconds ? 0.75 : 0.5;
   double excessKm = 0;
   // The step that holds the make-up starts within those few seconds; at
@@ -293,6 +304,25 @@ double BrakingAndStartingSeconds(double km, double paceKmh, bool starts, bool br
 // The least of those seconds at any pace: the step's own peak.
 double FewestBrakingAndStartingSeconds(double km, bool starts, bool brakes) {
   return std::sqrt(2 * km * 1000 * Slowness(starts, brakes));
+}
+
+// How far a receiver's error moves a step: each fix lies a few metres off
+// (σ 1.5 to 3 m), so a step between two is up to about 6 m short.
+constexpr double kFixErrorKm = 0.006;
+
+// How much shorter than its time's distance at the pace around it a slow
+// step may be and still have ridden all of it: the shortest step beside
+// it where the steps are a coarse counter's whole units (of the shortest,
+// or of the slow step's own KmOfUnits: a 10-m counter shows a walker 20,
+// 30, 10, 20 and a swimmer 20, 20, 10, 20, whatever he did within a step),
+// where the next steps make its missed metres up (MadeUp: a device lagging
+// behind him) and at a slow swim's 1-s fixes, which scatter by as much as
+// its steps; else no more than a fix's error: a walker's step 20 m short of
+// 23 m at 20-s samples, made up by none, stood within it.
+double ShortOfThePaceKm(RideAroundSteps& rideAround, std::size_t k, double kmOfUnits, bool madeUp,
+                        const RideAround& around) {
+  if (around.wholeUnits || madeUp || rideAround.AllWholeUnits(k, kmOfUnits)) return around.unitKm;
+  return std::min(around.unitKm, kFixErrorKm);
 }
 
 // A slow step that covers less than this share of its time's distance at
@@ -501,7 +531,10 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       const bool heldWithin = !catchUp && k > 0 && ridingStep(k - 1) && slow.median >= movingLevelKmh &&
                               SlowStepMadeUp(steps, k, clock, slow.median);
       if (noise || heldWithin ||
-          (slow.pace >= movingLevelKmh && step.km + slow.unitKm >= kUnitSlack * slow.pace * seconds / 3600.0))
+          (slow.pace >= movingLevelKmh &&
+           step.km + ShortOfThePaceKm(rideAround, k, step.km,
+                                      !catchUp && SlowStepMadeUp(steps, k, clock, slow.median, true), slow) >=
+               kUnitSlack * slow.pace * seconds / 3600.0))
         rodeSeconds = seconds;
       else if (slow.pace >= movingLevelKmh && slow.pace > 0)
         rodeSeconds = step.km * 3600.0 / slow.pace;

@@ -57,6 +57,8 @@ double PlausibleTop(const std::vector<double>& speeds, double limit) {
 // Of the pace around: a step that lagged, and one that caught up.
 constexpr double kLagShare = 0.8;
 constexpr double kCatchUpShare = 1.25;
+// Slow steps at this share of the pace or less are a stalled device.
+constexpr double kStalledShare = 0.5;
 // A watch makes a held fix up to 4 samples later: it lags up to 3 more.
 constexpr std::size_t kLaggingSteps = 3;
 // Steps going on at this share of the pace after them or more are the
@@ -202,10 +204,17 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     const std::size_t around = std::min(l - 1, kPaceSteps) + std::min(n - 1 - b, kPaceSteps);
     const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
                         (ordinary == a || lacked <= 2 * madeUp);
+    // Where the device stalled (its slow steps at half the pace or less)
+    // and the stretch went faster than the pace, the rider sped up within
+    // it: he went at its own mean through it. A coarse counter's step a
+    // unit short is no stall, and a sprint after it keeps its last step.
+    const bool stalled = ordinary > l && km[ordinary - 1] - km[l - 1] <=
+                                             kStalledShare * pace * (clock[ordinary - 1] - clock[l - 1]);
+    const double layPace = stalled ? std::max(pace, mean(l - 1, b)) : pace;
     if (lagged)
       for (std::size_t k = l; k < b; ++k)
-        laid[k] = std::max(laid[k], std::min(km[l - 1] + pace * (clock[k] - clock[l - 1]),
-                                             km[b] - pace * (clock[b] - clock[k])));
+        laid[k] = std::max(laid[k], std::min(km[l - 1] + layPace * (clock[k] - clock[l - 1]),
+                                             km[b] - layPace * (clock[b] - clock[k])));
     a = b + 1;
   }
   for (std::size_t k = 1; k < n; ++k) laid[k] = std::max(laid[k], laid[k - 1]);

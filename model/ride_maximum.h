@@ -62,7 +62,9 @@ struct DeviceMaxima {
 // four fifths of it (and, for a fix made up late, up to 3 ordinary steps
 // between that lagged about what was made up). There the rider was no
 // further than that pace from the sample before the slow steps, and no less
-// far than the end of the catch-up less that pace back to it. A span begun
+// far than the end of the catch-up less that pace back to it (at the
+// stretch's own mean where that is faster and the slow steps made half the
+// pace or less: he sped up while the device stalled). A span begun
 // among the slow steps would otherwise hold the metres they lacked in less
 // than their time (a 28-s stall at 20-s samples: one step 1,5 times the
 // ride). A rider faster after riding at his pace, or after a stop, keeps it;

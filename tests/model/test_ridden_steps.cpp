@@ -122,11 +122,13 @@ TEST(RiddenSteps, ACounterInCoarseUnitsRidesAtItsPace) {
 // A rider a little slower than the counter's unit an interval: a swimmer at
 // 3.5 km/h counted in whole metres every second, a runner at 6.8 km/h in
 // whole 10 m every 5 s. Now and then a sample shows no new unit, and the
-// stretch rides at the pace of whole units around it.
+// stretch rides at the pace of whole units around it. So does a swimmer at
+// 3.5 km/h counted in whole 10 m every 20 s, whose samples show 20 m and
+// now and then 10 m, below the riding level: one unit short of the pace.
 TEST(RiddenSteps, ARiderJustSlowerThanAUnitAnIntervalSkipsAUnitAndRides) {
   const struct {
     double interval, kmh, unitMetres;
-  } cases[] = {{1, 3.5, 1}, {5, 6.8, 10}};
+  } cases[] = {{1, 3.5, 1}, {5, 6.8, 10}, {20, 3.5, 10}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kmh);
     Series s;
@@ -333,6 +335,10 @@ TEST(RiddenStepsAroundAStop, AStopWithinOneStepStandsInIt) {
   } rides[] = {
       {"a ride at 25 km/h", 25, {6, 7, 8}},
       {"a walk at 6 km/h", 6, {9.5, 10, 11}},
+      // Slower than the riding level over the step that holds the stop:
+      // 20 m short of a walker's 23 m, 10 m of a swimmer's 16 m.
+      {"a walk at 4.2 km/h", 4.2, {15, 16, 17}},
+      {"a swim at 2.8 km/h", 2.8, {12, 13, 14}},
   };
   for (const auto& ride : rides) {
     SCOPED_TRACE(ride.rider);

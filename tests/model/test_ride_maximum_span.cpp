@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "model/ride_maximum.h"
+#include "model/ridden_steps.h"
 
 #include <cmath>
 #include <functional>
@@ -79,6 +80,44 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
     // A reader that laid the distance over its lags already gets the same.
     EXPECT_EQ(HeldMaximumOfLaidKmh(s.clock, LaidOverLags(s.clock, s.km), RideSport::Ride), top) << row.name;
   }
+}
+
+// A 10-m counter at 20-s samples stalls 36 s as its rider, after a slow
+// start, speeds up from 32 to 40 km/h, and a counter's reader spreads the
+// catch-up over the stretch without distance first: the lag lies at the
+// stretch's own mean (40,2 km/h), not at the slower pace of the steps before
+// it with the rest in its last step (before: 52,2 km/h). A sprint after a
+// coarse counter's step a unit short keeps its maximum.
+TEST(RideMaximumSpanTest, ALagAsTheRiderSpedUpLiesAtItsOwnMean) {
+  Series s;
+  for (const double metres : {0,    60,   140,  210,  290,  370,  440,  520,  590,  670,  740,
+                              860,  1040, 1230, 1410, 1590, 1770, 1960, 2160, 2380, 2440, 2440,
+                              3050, 3270, 3500, 3720, 3940, 4060, 4170, 4280, 4410, 4510}) {
+    s.clock.push_back(20.0 * static_cast<double>(s.clock.size()));
+    s.km.push_back(metres / 1000);
+  }
+  const RiddenSteps ridden = RiddenWithoutGlitches(s.clock, s.km, 2, RideSport::Ride);
+  EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
+  const std::vector<double> laid = LaidOverLags(s.clock, ridden.Km);
+  EXPECT_LE(HeldMaximumOfLaidKmh(s.clock, laid, RideSport::Ride), 41.5);
+  // The stall's three steps go at one pace.
+  EXPECT_NEAR(laid[21] - laid[20], laid[22] - laid[21], 1e-9);
+  EXPECT_NEAR(laid[20] - laid[19], laid[22] - laid[21], 1e-9);
+
+  // A 10-m counter every 10 s shows a ride at 27 km/h as 70 and 80 m, then
+  // a 20-s sprint at 40 (110 m, 110 m; 38,5 km/h over 20 s): the 70-m step
+  // before it is a unit short, no stall, and the sprint keeps what it kept
+  // before (33,3; laid evenly 32,4).
+  Series sprint;
+  for (const double metres : {0,    20,   50,   70,   100,  130,  160,  180,  210,  240,  270,  290,
+                              320,  350,  380,  400,  430,  460,  490,  570,  640,  720,  790,  870,
+                              940,  1010, 1120, 1230, 1310, 1400, 1490, 1580, 1670, 1760, 1850, 1930,
+                              2020, 2110, 2200, 2290, 2320, 2340, 2370, 2400, 2430}) {
+    sprint.clock.push_back(10.0 * static_cast<double>(sprint.clock.size()));
+    sprint.km.push_back(metres / 1000);
+  }
+  const RiddenSteps sprinted = RiddenWithoutGlitches(sprint.clock, sprint.km, 2, RideSport::Ride);
+  EXPECT_GE(HeldMaximumOfLaidKmh(sprint.clock, LaidOverLags(sprint.clock, sprinted.Km), RideSport::Ride), 33);
 }
 
 // The distance with a lag's metres laid back: where the rider was, within a

@@ -374,6 +374,9 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
   std::vector<std::pair<double, double>> stalls;
   for (int k = 0; k < device.counterStalls; ++k) {
     const double from = random.Uniform(1, end), stalled = random.Uniform(5, 60);
+    // A stalled counter catches up at a sample of the ride; one stalled to
+    // its end never wrote the metres at all.
+    if (from + stalled + interval > end) continue;
     stalls.push_back({from, stalled});
     ride.events.push_back(Format("counter stalled at %.0f s for %.0f s", from, stalled));
   }

@@ -211,6 +211,27 @@ TEST_F(SimulatedRidesTest, ASigmaLogsDistanceNeverFallsAtItsLastEntry) {
   }
 }
 
+// The simulated devices' counters stall and catch up within the ride: one
+// stalled to the ride's end would leave the file without the metres the
+// truth holds (seed 728 did), which no reader can find.
+TEST(SimulatedRides, ACountersLastSampleHoldsTheWholeRide) {
+  int stalled = 0;
+  for (uint32_t seed = 1; seed <= 1000; ++seed) {
+    const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), 1);
+    // Faults that change the count itself; a jump, a pause or a clock
+    // leaves it.
+    const SimDevice& d = ride.device;
+    if (d.restarts > 0 || d.bootZeros || d.spikes > 0 || d.zeros > 0 || d.nans > 0 || d.negatives > 0 ||
+        d.unreadable > 0)
+      continue;
+    SCOPED_TRACE(DescribeRide(ride));
+    stalled += ride.device.counterStalls > 0;
+    const double unit = ride.device.counterUnit;
+    EXPECT_NEAR(ride.samples.back().metres, std::floor(ride.truth.metres / unit + 1e-9) * unit, 1e-6);
+  }
+  EXPECT_GT(stalled, 100);
+}
+
 // A Training Center file's laps, summed: what the device itself measured.
 struct Laps {
   int count = 0;

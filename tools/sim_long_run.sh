@@ -73,7 +73,7 @@ for (name, interval), c in sorted(cells.items()):
     allowed = tallied // 100
     bad = (c["riding"] > allowed or c["distance"] > allowed or c["maximum"] > allowed or c["rtwice"] or c["dtwice"]
            or (name.endswith("with faults") and c["clock"] > 0))
-    failing += bad
+    failing += bool(bad)
     print(f"{name:38} {interval:>3} {c['seeds']:>6} {c['riding']:>7} {c['distance']:>9} {c['maximum']:>8} "
           f"{c['clock']:>6} {c['refused']:>8}  {c['rworst']:.2f}/{c['dworst']:.2f}/{c['mworst']:.2f}"
           + ("  OFF" if bad else ""))

@@ -204,17 +204,18 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     const std::size_t around = std::min(l - 1, kPaceSteps) + std::min(n - 1 - b, kPaceSteps);
     const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
                         (ordinary == a || lacked <= 2 * madeUp);
-    // Where the device stalled (its slow steps at half the pace or less)
-    // and the stretch went faster than the pace, the rider sped up within
-    // it: he went at its own mean through it. A coarse counter's step a
-    // unit short is no stall, and a sprint after it keeps its last step.
-    const bool stalled = ordinary > l && km[ordinary - 1] - km[l - 1] <=
-                                             kStalledShare * pace * (clock[ordinary - 1] - clock[l - 1]);
-    const double layPace = stalled ? std::max(pace, mean(l - 1, b)) : pace;
-    if (lagged)
+    if (lagged) {
+      // Where the device stalled (its slow steps at half the pace or less)
+      // and the stretch went faster than the pace, the rider sped up within
+      // it: he went at its own mean through it. A coarse counter's step a
+      // unit short is no stall, and a sprint after it keeps its last step.
+      const bool stalled = ordinary > l && km[ordinary - 1] - km[l - 1] <=
+                                               kStalledShare * pace * (clock[ordinary - 1] - clock[l - 1]);
+      const double layPace = stalled ? std::max(pace, mean(l - 1, b)) : pace;
       for (std::size_t k = l; k < b; ++k)
         laid[k] = std::max(laid[k], std::min(km[l - 1] + layPace * (clock[k] - clock[l - 1]),
                                              km[b] - layPace * (clock[b] - clock[k])));
+    }
     a = b + 1;
   }
   for (std::size_t k = 1; k < n; ++k) laid[k] = std::max(laid[k], laid[k - 1]);

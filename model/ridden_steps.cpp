@@ -325,6 +325,10 @@ double ShortOfThePaceKm(RideAroundSteps& rideAround, std::size_t k, double kmOfU
   return std::min(around.unitKm, kFixErrorKm);
 }
 
+// A step out of a stop carrying this many times its interval's distance at
+// the pace or more made up a device's stall.
+constexpr double kCaughtUpAfterStopShare = 2;
+
 // A slow step that covers less than this share of its time's distance at
 // the pace around it held a stop; a swimmer's or a walker's step just below
 // the riding level, where the fixes scatter, is none.
@@ -468,7 +472,16 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         catchUp = step.km + around.unitKm >= kUnitSlack * around.pace * step.span / 3600.0;
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
-        seconds = step.last;
+        // The step out of a stop rides its own interval, unless it carries
+        // more than twice that interval's distance at the pace and more
+        // than a fix's error over it: the device stalled or froze as the
+        // rider set off and made it all up at once (a counter stalled 57 s
+        // after a 6-min stop shows 730 m in its next second). He rode those
+        // metres at the pace, within the stretch.
+        const double intervalKm = around.pace * step.last / 3600.0;
+        seconds = around.pace > 0 && step.km > kCaughtUpAfterStopShare * intervalKm && step.km - intervalKm > kFixErrorKm
+                      ? std::clamp(step.km * 3600.0 / around.pace, step.last, step.span)
+                      : step.last;
         endsStop = true;
       }
     }

@@ -57,6 +57,9 @@ double PlausibleTop(const std::vector<double>& speeds, double limit) {
 // Of the pace around: a step that lagged, and one that caught up.
 constexpr double kLagShare = 0.8;
 constexpr double kCatchUpShare = 1.25;
+// A spread catch-up making up this share of what the steps before it
+// lacked or more made them up.
+constexpr double kSpreadMadeUpShare = 0.5;
 // Slow steps at this share of the pace or less are a stalled device.
 constexpr double kStalledShare = 0.5;
 // A watch makes a held fix up to 4 samples later: it lags up to 3 more.
@@ -171,8 +174,13 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
       while (b + 1 < n && seconds(b + 1) > 0 && std::abs((km[b + 1] - km[b]) / seconds(b + 1) - rate) < 1e-12) ++b;
     }
     const double after = mean(b, std::min(n - 1, b + kPaceSteps));
+    // Equal steps are a catch-up already spread over the stretch without
+    // distance before it: by a little over the pace where the steps before
+    // it lagged by as much (a counter stalled 28 s at 10-s samples spreads
+    // its catch-up at 1,23 times the pace).
+    const bool spread = b > a;
     // No faster than the ride after it: no catch-up (and no walk back).
-    if (km[b] - km[a - 1] <= kCatchUpShare * after * (clock[b] - clock[a - 1])) {
+    if (km[b] - km[a - 1] <= (spread ? 1 : kCatchUpShare) * after * (clock[b] - clock[a - 1])) {
       a = b + 1;
       continue;
     }
@@ -202,7 +210,9 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
     // Past ordinary steps a lag carries about what was made up, no stop.
     // A few steps alone tell no ride to judge the lag by.
     const std::size_t around = std::min(l - 1, kPaceSteps) + std::min(n - 1 - b, kPaceSteps);
-    const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) &&
+    const bool caughtUp = madeUp > (kCatchUpShare - 1) * pace * (clock[b] - clock[a - 1]) ||
+                          (spread && ordinary == a && madeUp > 0 && madeUp >= kSpreadMadeUpShare * lacked);
+    const bool lagged = l < a && around >= 2 * kFewestStepsAround && pace > 0 && caughtUp &&
                         (ordinary == a || lacked <= 2 * madeUp);
     if (lagged) {
       // Where the device stalled (its slow steps at half the pace or less)

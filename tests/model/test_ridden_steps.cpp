@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "model/geo_utils.h"
+#include "model/ride_maximum.h"
 #include "model/ridden_steps.h"
 #include "model/recording.h"
 #include "model/time_utils.h"
@@ -403,6 +404,27 @@ std::pair<double, double> Scatter(int second, double reach) {
 
 // A standing receiver's wander is no riding and no distance; a slow rider
 // who gets somewhere keeps what he rode.
+// A counter that stalls as its rider sets off after a stop shows nothing
+// over the stop and the start, then all he rode at once: 730 m in a second
+// after six minutes (a 10-m counter on a 30-km/h ride, stalled 57 s). The
+// stop stands; the metres were ridden at the pace within the stretch, and
+// keep the distance. Before, the step rode its own interval and, far
+// beyond any rider, was taken for a glitch: 0,73 km short and 60 s less
+// riding.
+TEST(RiddenStepsAroundAStop, ACounterStalledAsTheRiderSetOffRidesWhatItMadeUp) {
+  const RiderSpeed rider = StoppingAt(30 / 3.6, {{1200, 362}});
+  const double seconds = 1800, truth = RidingSeconds(seconds, rider);
+  for (const double interval : {1.0, 5.0, 20.0}) {
+    SCOPED_TRACE(std::to_string(interval) + "-s samples");
+    Series s = Sampled(seconds, interval, rider, [](double t) { return t > 1565 && t < 1622 ? 1565.0 : t; });
+    for (double& km : s.km) km = std::floor(km * 100 + 1e-9) / 100;
+    const RiddenSteps ridden = RiddenWithoutGlitches(s.clock, s.km, 2, RideSport::Ride);
+    EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
+    EXPECT_NEAR(ridden.MovingSeconds, truth, 2 * interval + 5);
+    EXPECT_LE(ridden.MaxKmh, 40);
+  }
+}
+
 TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {
   const int pattern[] = {1, -1, 0, 1, -1, -1, 1, 0};
   const struct {

@@ -102,8 +102,10 @@ TEST(RideMaximumTest, AStepNoRiderOfTheSportCanRideLeavesTheDistance) {
     const RiddenSteps ridden = RiddenWithoutGlitches(row.series.clock, row.series.km, 2, row.sport);
     EXPECT_NEAR((row.series.km.back() - ridden.Km.back()) * 1000, row.glitchMetres, 0.5) << row.name;
   }
-  // A run stands five minutes and then goes 183 m in 4 s: the step rides at
-  // the pace around it, 11 m.
+  // A run's device shows no distance for five minutes and then 183 m in
+  // 4 s: it lagged as the runner set off, and made them up at once. They
+  // were run at the pace, within the stretch (66 s); the maximum is the
+  // pace.
   Series stop;
   double km = 0;
   for (double t = 0; t <= 1200; t += 1) {
@@ -114,7 +116,8 @@ TEST(RideMaximumTest, AStepNoRiderOfTheSportCanRideLeavesTheDistance) {
     stop.km.push_back(km);
   }
   const RiddenSteps ridden = RiddenWithoutGlitches(stop.clock, stop.km, 2, RideSport::Run);
-  EXPECT_NEAR((stop.km.back() - ridden.Km.back()) * 1000, 183 - 4 * 10 / 3.6, 0.5);
+  EXPECT_NEAR(ridden.Km.back(), stop.km.back(), 1e-9);
+  EXPECT_NEAR(ridden.MovingSeconds, 540 + 356 + 183 / (10 / 3.6), 2);
   EXPECT_LE(ridden.MaxKmh, 10.01);
 }
 

@@ -79,6 +79,12 @@ TEST(RideMaximumSpanTest, AStallOrAHeldFixMakesUpNoMaximum) {
     EXPECT_LE(top, row.high) << row.name;
     // A reader that laid the distance over its lags already gets the same.
     EXPECT_EQ(HeldMaximumOfLaidKmh(s.clock, LaidOverLags(s.clock, s.km), RideSport::Ride), top) << row.name;
+    // ... and so does an import, which spreads a catch-up over the stretch
+    // without distance before it.
+    const RiddenSteps ridden = RiddenWithoutGlitches(s.clock, s.km, 2, RideSport::Ride);
+    const double imported = HeldMaximumOfLaidKmh(s.clock, LaidOverLags(s.clock, ridden.Km), RideSport::Ride);
+    EXPECT_GE(imported, row.low) << row.name << " imported";
+    EXPECT_LE(imported, row.high) << row.name << " imported";
   }
 }
 

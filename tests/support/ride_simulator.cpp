@@ -349,12 +349,16 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
       if (rider.StandsAt(double(s))) return false;
     return to < seconds;
   };
+  // A hold or a freeze is made up at a sample of the ride; one lasting to
+  // its end never wrote the fixes the truth holds.
+  const double lastSample = std::floor(end / interval + 1e-9) * interval;
+  const auto madeUpBy = [&](std::size_t lastLagged) { return double(lastLagged + 1) <= lastSample + 1e-9; };
   const double hours = end / 3600;
   for (int k = static_cast<int>(std::lround(device.holdsPerHour * hours)); k > 0; --k) {
     const int held = random.Whole(1, 3), madeUp = random.Whole(1, 4);
     const auto from = static_cast<std::size_t>(random.Uniform(1, double(seconds)));
     const std::size_t lagging = static_cast<std::size_t>(std::lround((madeUp - 1) * interval));
-    if (!movesThrough(from, from + held + lagging + 1)) continue;
+    if (!movesThrough(from, from + held + lagging + 1) || !madeUpBy(from + held + lagging)) continue;
     // One hold at a time: the next begins once the last is made up.
     bool free = true;
     for (std::size_t s = from; s <= from + held + lagging + 1; ++s) free = free && lag[s] == 0;
@@ -367,7 +371,7 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
   for (int k = 0; k < device.freezes; ++k) {
     const int frozen = random.Whole(10, 60);
     const auto from = static_cast<std::size_t>(random.Uniform(1, double(seconds)));
-    if (!movesThrough(from, from + frozen)) continue;
+    if (!movesThrough(from, from + frozen) || !madeUpBy(from + frozen)) continue;
     for (int u = 1; u <= frozen; ++u) lag[from + u] = std::max(lag[from + u], u);
     ride.events.push_back(Format("fix frozen at %.0f s for %.0f s", double(from), frozen));
   }

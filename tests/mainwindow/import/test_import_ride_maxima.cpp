@@ -70,8 +70,9 @@ std::vector<Row> Rows() {
                     gps_files::TcxFile(points, 1, false, false, gps_files::DefaultStart(), QStringLiteral("Running"), 23.98), 10,
                     points.back().metres / 1000, 23.98, false});
   }
-  // A run at 10 km/h that stands five minutes and then jumps 183 m in 4 s, its
-  // lap's maximum 36.31.
+  // A run at 10 km/h whose distance stands five minutes and then catches up
+  // 183 m in 4 s, its lap's maximum 36.31: the device lagged as the runner
+  // set off; the metres were run at the pace and stay.
   {
     const auto stopping = [](double t, double truth) {
       if (t <= 540) return truth;
@@ -83,7 +84,7 @@ std::vector<Row> Rows() {
       if (p.seconds <= 840 || p.seconds >= 844) points.push_back(p);
     rows.push_back({"run, 183 m in 4 s after a stop", QStringLiteral("stop.tcx"),
                     gps_files::TcxFile(points, 1, false, false, gps_files::DefaultStart(), QStringLiteral("Running"), 36.31), 10,
-                    (points.back().metres - 183 + 10 / 3.6 * 4) / 1000, 36.31, false});
+                    points.back().metres / 1000, 36.31, false});
   }
   // A walk at 5 km/h with fixes every 2 s, one of them 184 m off.
   {

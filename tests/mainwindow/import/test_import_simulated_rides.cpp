@@ -232,6 +232,33 @@ TEST(SimulatedRides, ACountersLastSampleHoldsTheWholeRide) {
   EXPECT_GT(stalled, 100);
 }
 
+// A fix held or frozen is made up at a sample of the ride as well: one
+// frozen to the ride's end left the file short of the last fixes' way
+// (seed 277: frozen for its last 48 s, 2,3 % of the distance).
+TEST(SimulatedRides, AHeldOrFrozenFixIsMadeUpWithinTheRide) {
+  static const QRegularExpression frozen(QStringLiteral("^fix frozen at (\\d+) s for (\\d+) s$"));
+  static const QRegularExpression held(
+      QStringLiteral("^fix held at (\\d+) s for (\\d+) s, made up (\\d+) samples later$"));
+  int lags = 0;
+  for (const int interval : {1, 20}) {
+    for (uint32_t seed = 1; seed <= 1000; ++seed) {
+      const SimulatedRide ride = SimulateRide(seed, static_cast<SimSport>(seed % 4), interval);
+      for (const std::string& event : ride.events) {
+        const QString text = QString::fromStdString(event);
+        double lastLagged = -1;
+        if (const auto m = frozen.match(text); m.hasMatch())
+          lastLagged = m.captured(1).toDouble() + m.captured(2).toDouble();
+        else if (const auto h = held.match(text); h.hasMatch())
+          lastLagged = h.captured(1).toDouble() + h.captured(2).toDouble() + (h.captured(3).toDouble() - 1) * interval;
+        if (lastLagged < 0) continue;
+        ++lags;
+        EXPECT_LT(lastLagged, ride.samples.back().seconds) << DescribeRide(ride);
+      }
+    }
+  }
+  EXPECT_GT(lags, 500);
+}
+
 // A Training Center file's laps, summed: what the device itself measured.
 struct Laps {
   int count = 0;

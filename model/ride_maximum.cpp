@@ -201,7 +201,15 @@ std::vector<double> LaidOverLags(const std::vector<double>& clock, const std::ve
       bool ridden = true;
       for (std::size_t s = a - kLaggingSteps - 1; s < a && ridden; ++s)
         ridden = km[s] - km[s - 1] >= kRideOnShare * pace * seconds(s);
-      if (ridden) l = a;
+      if (ridden) {
+        l = a;
+        // Before a catch-up spread over a stall, the steps below even his
+        // own slower pace lagged with it (a counter stalling within a step).
+        if (spread) {
+          const double own = before(a - 1);
+          while (l > 1 && a - l < kLaggingSteps && km[l - 1] - km[l - 2] < kLagShare * own * seconds(l - 1)) --l;
+        }
+      }
     }
     pace = std::max(before(l - 1), after);
     double lacked = 0;

@@ -126,6 +126,31 @@ TEST(RideMaximumSpanTest, ALagAsTheRiderSpedUpLiesAtItsOwnMean) {
   EXPECT_GE(HeldMaximumOfLaidKmh(sprint.clock, LaidOverLags(sprint.clock, sprinted.Km), RideSport::Ride), 33);
 }
 
+// A walker at 5,4 km/h, slower for a while (30 m every 20 s) and then
+// faster (40 m), whose 10-m counter stalls within one step: 20 m, 0, then
+// 100 m. The import spreads the catch-up over the stretch without distance
+// (50, 50); the step of 20 m, below even the walker's slower pace, lagged
+// with it, and the three lie at the pace after them (40 m each). Before,
+// his slower steps were taken for his own ride and the lag for none: Max
+// 9,00 for his fastest 7,46.
+TEST(RideMaximumSpanTest, AStepLaggingBehindARidersOwnSlowerPaceLagsWithTheStall) {
+  Series s;
+  double metres = 0;
+  for (const double step : {0,  30, 40, 40, 40, 40, 40, 40, 40, 40, 30, 40, 40, 40, 40, 40, 40, 40, 40, 40,
+                            40, 40, 40, 30, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 40, 30, 40, 40, 40, 40,
+                            30, 30, 20, 30, 30, 20, 30, 30, 30, 30, 20, 30, 20, 0,  60, 30, 20, 30, 30, 30,
+                            20, 30, 30, 20, 30, 30, 20, 30, 30, 30, 20, 30, 30, 10, 30, 30, 30, 20, 30, 30,
+                            20, 30, 30, 30, 20, 0,  100, 40, 40, 30, 40, 50, 40}) {
+    metres += step;
+    s.clock.push_back(20.0 * static_cast<double>(s.clock.size()));
+    s.km.push_back(metres / 1000);
+  }
+  const RiddenSteps ridden = RiddenWithoutGlitches(s.clock, s.km, 2, RideSport::Walk);
+  const std::vector<double> laid = LaidOverLags(s.clock, ridden.Km);
+  EXPECT_LE(HeldMaximumOfLaidKmh(s.clock, laid, RideSport::Walk), 1.15 * 7.46);
+  EXPECT_NEAR(laid.back(), s.km.back(), 1e-9);
+}
+
 // The distance with a lag's metres laid back: where the rider was, within a
 // few metres, and the rest as read; a ride read as ridden stays as it is.
 TEST(RideMaximumSpanTest, ALagsMetresLieWhereTheyWereRidden) {

@@ -43,6 +43,27 @@ double FinalSampleUnits(int units, int previousUnits, int kept, int interval) {
   return std::min<double>(units, share * std::max(units, previousUnits));
 }
 
+// A sample word holds at most 63 units of 10 m. A counter that counted
+// more in one interval (catching up a stall on a descent) keeps the rest
+// for the next word, which then shows it on top of its own. The rest goes
+// back to the full word: the next word keeps no more than the one after it,
+// the ride's own pace there. The words of the tour's last record (Settled
+// on) stay as they are: its last sample keeps only a part of its interval.
+std::vector<int> DistanceUnitsOf(const std::vector<CicloDataRecord>& records, std::size_t settled) {
+  constexpr int kFullWord = 63;
+  std::vector<int> units;
+  units.reserve(6 * records.size());
+  for (const CicloDataRecord& record : records)
+    for (const int w : record.Samples) units.push_back(w & kFullWord);
+  for (std::size_t k = 0; k + 2 < std::min(settled, units.size()); ++k) {
+    if (units[k] != kFullWord || units[k + 1] >= kFullWord) continue;
+    const int rest = std::max(0, units[k + 1] - units[k + 2]);
+    units[k] += rest;
+    units[k + 1] -= rest;
+  }
+  return units;
+}
+
 }  // namespace
 
 // ---- Scan --------------------------------------------------------------------------------
@@ -163,6 +184,8 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
   records.reserve(raw.size());
   for (const CicloRecord& record : raw) records.push_back(DecodeDataRecord(record));
 
+  const std::vector<int> distanceUnits = DistanceUnitsOf(records, 6 * static_cast<std::size_t>(n));
+
   const bool store = OwnKind(kind) && ImportBuffer && RecordingInfo;
   const int hrFactor = HeartRateFactor(kind);
   THRMType* b = ImportBuffer;
@@ -212,7 +235,7 @@ bool TCicloDirekt::ImportTour(int startAltitude, int startHeartRate, int startSe
       const int w = record.Samples[static_cast<size_t>(k - 1)];
       elapsed += Interval;
       const bool final = endTime > 0 && elapsed > endTime;
-      const int units = w & 63;
+      const int units = distanceUnits[6 * static_cast<std::size_t>(r) + static_cast<std::size_t>(k - 1)];
       if (final) {
         finalSeconds = endTime - (elapsed - Interval);
         DistanceSum += FinalSampleUnits(units, previousUnits < 0 ? units : previousUnits, finalSeconds, Interval);

@@ -155,4 +155,30 @@ TEST_F(TrpCiclosportRidesTest, ACiclosportTourEndingInsideASampleRidesItsPace) {
   }
 }
 
+// A Ciclosport word holds at most 63 units (630 m); a counter that caught
+// up more in one interval keeps the rest for the next word. A climb at
+// 10,8 km/h, the counter stalled for 40 s over its top, then a descent at
+// 54 (74 units caught up: 63, then 11 on top of the next 30): the rest is
+// no speed the rider rode. Before, Max 73,80 (41 units in 20 s).
+TEST_F(TrpCiclosportRidesTest, ACiclosportWordsOverflowIsNoSpeed) {
+  std::vector<int> steps(40, 6);
+  for (const int units : {3, 0, 0, 74, 30, 30, 30, 25, 25}) steps.push_back(units);
+  steps.insert(steps.end(), 40, 17);
+  std::vector<SimSample> samples(1);
+  for (const int units : steps) {
+    SimSample next = samples.back();
+    next.seconds += 20;
+    next.metres += 10 * units;
+    samples.push_back(next);
+  }
+  for (const auto model : {logger_files::CicloModel::Hac4, logger_files::CicloModel::Hac4Pro}) {
+    const RideFigures figures =
+        ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(samples, 20, model, QDateTime()));
+    ExpectRideFiguresAgree(figures);
+    EXPECT_NEAR(figures.Distance, samples.back().metres / 1000, 1e-6);
+    EXPECT_LE(figures.MaxSpeed, 1.15 * 54);
+    EXPECT_GE(figures.MaxSpeed, 0.85 * 54);
+  }
+}
+
 }  // namespace

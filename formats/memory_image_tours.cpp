@@ -45,19 +45,27 @@ double FinalSampleUnits(int units, int previousUnits, int kept, int interval) {
 
 // A sample word holds at most 63 units of 10 m. A counter that counted
 // more in one interval (catching up a stall on a descent) keeps the rest
-// for the next word, which then shows it on top of its own. The rest goes
-// back to the full word: the next word keeps no more than the one after it,
-// the ride's own pace there. The words of the tour's last record (Settled
-// on) stay as they are: its last sample keeps only a part of its interval.
+// for the next word, which then shows it on top of its own. Where the next
+// word goes more than a quarter faster than the ride on either side of the
+// two (the word after it, and the last that counted before the full one),
+// the rest goes back to the full word and the next keeps that pace; a next
+// word at the ride's pace is its own. The words of the tour's last record
+// (Settled on) stay as they are: its last sample keeps only a part of its
+// interval.
 std::vector<int> DistanceUnitsOf(const std::vector<CicloDataRecord>& records, std::size_t settled) {
   constexpr int kFullWord = 63;
+  constexpr double kOwnPaceShare = 1.25;
   std::vector<int> units;
   units.reserve(6 * records.size());
   for (const CicloDataRecord& record : records)
     for (const int w : record.Samples) units.push_back(w & kFullWord);
   for (std::size_t k = 0; k + 2 < std::min(settled, units.size()); ++k) {
     if (units[k] != kFullWord || units[k + 1] >= kFullWord) continue;
-    const int rest = std::max(0, units[k + 1] - units[k + 2]);
+    std::size_t before = k;
+    while (before > 0 && units[before - 1] == 0) --before;
+    const int pace = std::max(units[k + 2], before > 0 ? units[before - 1] : 0);
+    if (units[k + 1] <= kOwnPaceShare * pace) continue;
+    const int rest = units[k + 1] - pace;
     units[k] += rest;
     units[k + 1] -= rest;
   }

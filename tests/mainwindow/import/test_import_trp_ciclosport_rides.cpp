@@ -159,25 +159,47 @@ TEST_F(TrpCiclosportRidesTest, ACiclosportTourEndingInsideASampleRidesItsPace) {
 // up more in one interval keeps the rest for the next word. A climb at
 // 10,8 km/h, the counter stalled for 40 s over its top, then a descent at
 // 54 (74 units caught up: 63, then 11 on top of the next 30): the rest is
-// no speed the rider rode. Before, Max 73,80 (41 units in 20 s).
+// no speed the rider rode (before, Max 73,80: 41 units in 20 s). A full
+// word whose next one goes at the ride's pace into a stop took no rest:
+// the two stay as they are (a sprint of 630 m in a minute over a stall,
+// then 120 m braking).
 TEST_F(TrpCiclosportRidesTest, ACiclosportWordsOverflowIsNoSpeed) {
-  std::vector<int> steps(40, 6);
-  for (const int units : {3, 0, 0, 74, 30, 30, 30, 25, 25}) steps.push_back(units);
-  steps.insert(steps.end(), 40, 17);
-  std::vector<SimSample> samples(1);
-  for (const int units : steps) {
-    SimSample next = samples.back();
-    next.seconds += 20;
-    next.metres += 10 * units;
-    samples.push_back(next);
-  }
-  for (const auto model : {logger_files::CicloModel::Hac4, logger_files::CicloModel::Hac4Pro}) {
-    const RideFigures figures =
-        ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(samples, 20, model, QDateTime()));
-    ExpectRideFiguresAgree(figures);
-    EXPECT_NEAR(figures.Distance, samples.back().metres / 1000, 1e-6);
-    EXPECT_LE(figures.MaxSpeed, 1.15 * 54);
-    EXPECT_GE(figures.MaxSpeed, 0.85 * 54);
+  const auto climb = [] {
+    std::vector<int> steps(40, 6);
+    for (const int units : {3, 0, 0, 74, 30, 30, 30, 25, 25}) steps.push_back(units);
+    steps.insert(steps.end(), 40, 17);
+    return steps;
+  }();
+  const auto sprint = [] {
+    std::vector<int> steps(40, 12);
+    for (const int units : {0, 0, 63, 12}) steps.push_back(units);
+    steps.insert(steps.end(), 15, 0);
+    steps.insert(steps.end(), 40, 12);
+    return steps;
+  }();
+  const struct {
+    const char* name;
+    const std::vector<int>& steps;  // the counter's 10 m every 20 s
+    double truthKmh;
+  } rows[] = {{"a catch-up over a climb's top into a descent", climb, 54},
+              {"a sprint over a stall into a stop", sprint, 37.8}};
+  for (const auto& row : rows) {
+    std::vector<SimSample> samples(1);
+    for (const int units : row.steps) {
+      SimSample next = samples.back();
+      next.seconds += 20;
+      next.metres += 10 * units;
+      samples.push_back(next);
+    }
+    for (const auto model : {logger_files::CicloModel::Hac4, logger_files::CicloModel::Hac4Pro}) {
+      SCOPED_TRACE(row.name);
+      const RideFigures figures =
+          ImportCicloImageShowAndStore(logger_files::CiclosportRideImage(samples, 20, model, QDateTime()));
+      ExpectRideFiguresAgree(figures);
+      EXPECT_NEAR(figures.Distance, samples.back().metres / 1000, 1e-6);
+      EXPECT_LE(figures.MaxSpeed, 1.15 * row.truthKmh);
+      EXPECT_GE(figures.MaxSpeed, 0.85 * row.truthKmh);
+    }
   }
 }
 

@@ -473,15 +473,15 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
         if (!catchUp) seconds = std::clamp(step.km * 3600.0 / around.pace, step.last, step.span);
       } else if (!catchUp) {
         // The step out of a stop rides its own interval, unless it carries
-        // more than twice that interval's distance at the pace and more
-        // than a standing receiver's wander over it (its fix may come back
-        // from as far): the device stalled or froze as the rider set off
-        // and made it all up at once (a counter stalled 57 s after a
-        // 6-min stop shows 730 m in its next second). He rode those metres
-        // at the pace, within the stretch.
+        // more than twice that interval's distance at the pace and, over
+        // it, more than a fix's error and than 5 s at the pace (a runner's
+        // fix 7 m ahead as he sets off is no stall): the device stalled or
+        // froze as the rider set off and made it all up at once (a counter
+        // stalled 57 s after a 6-min stop shows 730 m in its next second).
+        // He rode those metres at the pace, within the stretch.
         const double intervalKm = around.pace * step.last / 3600.0;
         seconds = around.pace > 0 && step.km > kCaughtUpAfterStopShare * intervalKm &&
-                          step.km - intervalKm > kStandingWanderKm
+                          step.km - intervalKm > std::max(kFixErrorKm, around.pace * kLongStretchSeconds / 3600.0)
                       ? std::clamp(step.km * 3600.0 / around.pace, step.last, step.span)
                       : step.last;
         endsStop = true;

@@ -423,6 +423,21 @@ TEST(RiddenStepsAroundAStop, ACounterStalledAsTheRiderSetOffRidesWhatItMadeUp) {
     EXPECT_NEAR(ridden.MovingSeconds, truth, 2 * interval + 5);
     EXPECT_LE(ridden.MaxKmh, 40);
   }
+  // A runner's fix that comes back from an 11-s stop 7 m ahead of him is no
+  // stall: the step rides its own second, not 3 s at his pace.
+  Series run;
+  for (int t = 0; t <= 600; ++t) {
+    const double metres = 12.3 / 3.6 * (std::min(t, 300) + std::max(0, t - 311)) + (t >= 312 ? 7 : 0);
+    run.clock.push_back(t);
+    run.km.push_back(metres / 1000);
+  }
+  const RiddenSteps ran = DecideRiddenSteps(run.clock, run.km, 2);
+  const RiddenSteps steady = DecideRiddenSteps(run.clock, [&] {
+    std::vector<double> km = run.km;
+    for (std::size_t t = 312; t < km.size(); ++t) km[t] -= 0.007;
+    return km;
+  }(), 2);
+  EXPECT_NEAR(ran.MovingSeconds, steady.MovingSeconds, 0.5);
 }
 
 TEST(RiddenSteps, AStandingFixsWanderStandsAndAddsNoDistance) {

@@ -349,7 +349,14 @@ class RandomWalk {
       nested_looks_ = 0;
       return false;
     }
-    if (++nested_looks_ < settings_.MostLooksNested) return true;
+    ++nested_looks_;
+    // The loop may be one the main window runs and shows (a ride drawn in
+    // its chart while the ride's track window was closed): a user ends it
+    // there with Escape, as he ends any work the program does.
+    if ((nested_looks_ == settings_.MostLooksNested / 4 || nested_looks_ == settings_.MostLooksNested / 2) &&
+        main_() && main_()->isVisible())
+      Key(main_(), Qt::Key_Escape, QString(), QStringLiteral("Escape to end what the main window runs"));
+    if (nested_looks_ < settings_.MostLooksNested) return true;
     QStringList hidden;
     for (QDialog* dialog : HiddenDialogs())
       if (dialog->isModal() || dialog->windowModality() != Qt::NonModal) hidden << Describe(dialog);

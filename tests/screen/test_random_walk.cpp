@@ -47,6 +47,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -57,6 +58,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -114,7 +116,9 @@ const WalkSeed kSeeds[] = {
     {106, 250,
      "sanitizer build: the BMI calculator cast every event of its weight box to a key event (mended); normal "
      "build, 3000 steps at 1400x1000: free() of an invalid pointer as Escape closed the report preview left open "
-     "while the next commands ran (not reproduced since, not mended)"},
+     "while the next commands ran (not reproduced since, not mended); on a loaded machine the walk closed the "
+     "ride's track window and took the ride still drawn in the main window for a loop under a hidden window (a "
+     "user ends it with Escape there, and now so does the walk)"},
     {501, 250,
      "sanitizer build: at the program's end the tool bars' move watch read a tool bar that was being destroyed "
      "(mended)"},
@@ -503,9 +507,12 @@ namespace {
 // program whose windows all that modal window blocks from the start; or a
 // question whose yes ends the program (the walk stays: it says no); or the
 // window whose Escape hides it run as the program runs its modal windows,
-// whose run ends with the window however it goes.
+// whose run ends with the window however it goes; or a ride drawn in the
+// main window under a small track window, going on until Escape in the main
+// window ends it (its loop runs on when the track window is closed).
 enum class Trouble {
   None,
+  RideInTheMainWindow,
   EndingQuestion,
   LoopUnderHiddenWindow,
   HidingWindowOfTheProgram,
@@ -528,6 +535,18 @@ class HidingEditor : public QDialog {
   void reject() override { hide(); }
 };
 
+// Ends the main window's ride on Escape, as the program's main window does.
+class EscapeEndsTheRide : public QObject {
+ public:
+  bool Running = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) Running = false;
+    return false;
+  }
+};
+
 struct CheckCase {
   const char* Name;
   Trouble Kind;
@@ -546,6 +565,8 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
   main.resize(400, 300);
   QAction open(QStringLiteral("Öffnen"), &main);
   open.setObjectName(QStringLiteral("Open"));
+  EscapeEndsTheRide ride;
+  main.installEventFilter(&ride);
   QWindow blocker;
   blocker.setModality(Qt::ApplicationModal);
   blocker.setGeometry(0, 0, 40, 40);
@@ -561,6 +582,21 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
         layout->addWidget(yes);
         QObject::connect(yes, &QPushButton::clicked, &question, &QDialog::accept);
         question.exec();
+        return;
+      }
+      case Trouble::RideInTheMainWindow: {
+        if (ride.Running) return;
+        QWidget track(&main, Qt::Tool);
+        track.setObjectName(QStringLiteral("Track"));
+        track.resize(120, 120);
+        track.show();
+        // Frames a few milliseconds apart, each waited for in a loop of its
+        // own, until the ride ends.
+        for (ride.Running = true; ride.Running;) {
+          QEventLoop frame;
+          QTimer::singleShot(5, &frame, &QEventLoop::quit);
+          frame.exec();
+        }
         return;
       }
       case Trouble::LoopUnderHiddenWindow: {
@@ -615,13 +651,20 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
   walk.Run();
   blocker.hide();
 
-  if (*check.Failure == '\0')
+  if (*check.Failure == '\0') {
     EXPECT_EQ(walk.Failure().toStdString(), "");
-  else
+  } else {
     EXPECT_TRUE(walk.Failure().contains(QString::fromUtf8(check.Failure))) << walk.Failure().toStdString();
+  }
   // A loop nobody can end is named by the calls that run it.
-  if (check.Kind == Trouble::LoopUnderHiddenWindow)
+  if (check.Kind == Trouble::LoopUnderHiddenWindow) {
     EXPECT_TRUE(walk.Failure().contains(QStringLiteral("QEventLoop::exec"))) << walk.Failure().toStdString();
+  }
+  // The ride ran and ended.
+  if (check.Kind == Trouble::RideInTheMainWindow) {
+    EXPECT_FALSE(ride.Running);
+    EXPECT_TRUE(walk.WindowsSeen().contains(QStringLiteral("QWidget Track"))) << walk.WindowsSeen().join(' ').toStdString();
+  }
   // Whatever failed, the walk ended its loops and left the main window.
   EXPECT_TRUE(main.isVisible());
   EXPECT_EQ(QThread::currentThread()->loopLevel(), 0);
@@ -630,6 +673,7 @@ TEST_P(RandomWalkChecks, FailOnlyWhereAUserIsStuck) {
 const CheckCase kChecks[] = {
     {"a_question_window", Trouble::None, ""},
     {"a_question_to_end_the_program", Trouble::EndingQuestion, ""},
+    {"a_ride_in_the_main_window_after_its_track_window_closed", Trouble::RideInTheMainWindow, ""},
     {"a_loop_under_a_hidden_window", Trouble::LoopUnderHiddenWindow,
      "modal loop(s) still run under a hidden window (hidden modal windows: QDialog Editor"},
     {"a_hiding_window_run_as_the_program_runs_its_windows", Trouble::HidingWindowOfTheProgram, ""},

@@ -340,6 +340,8 @@ namespace {
 struct JumpRidden {
   double km;
   bool wentOn;
+  double paceKmh;   // the rider's median pace around it
+  double riderKmh;  // the fastest he goes around it
 };
 
 // WithoutPositionJumps over fixes that all have a position; a step of a
@@ -381,9 +383,9 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     return std::pair{median, brisk};
   };
   std::vector<double> steps(n, 0.0);
-  for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];
-  // The steps of the jumps found so far: none of them is the rider's.
-  std::vector<char> jumpStep(n, 0);
+  // The steps of the jumps found so far: none of them is the rider's; nor,
+  // beside a jump, a step of those the search before found.
+  std::vector<char> jumpStep(n, 0), foundBefore(n, 0);
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
   // one: what the rider went over it; else none.
   const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<JumpRidden> {
@@ -396,13 +398,16 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     const double dot = 0.5 * (std::pow(apartKm(a + 1, b - 1), 2) + chordKm * chordKm - std::pow(apartKm(a + 1, b), 2) -
                               std::pow(apartKm(a, b - 1), 2));
     if (!(dot < 0)) return std::nullopt;
+    const auto [pace, brisk] = paceAround(a, b);
+    if (!(pace > 0)) return std::nullopt;
     // The rider's own steps: those on either side and, the jumped fixes
     // lying off alike, those between them (not the way back of a jump just
-    // before).
+    // before, nor the steps of one it overlaps).
     double ownKmh = 0, ownKm = 0, ownSeconds = 0;
     bool ownMoving = true;
     for (std::size_t s = a; s <= b + 1; ++s) {
-      if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s]) continue;
+      if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s] || (foundBefore[s] && (s == a || s == b + 1)))
+        continue;
       const double v = stepKmh(s);
       if (v < 0) continue;
       ownMoving = ownMoving && v >= movingLevelKmh;
@@ -410,8 +415,6 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
       ownKm += km[s] - km[s - 1];
       ownSeconds += clock[s] - clock[s - 1];
     }
-    const auto [pace, brisk] = paceAround(a, b);
-    if (!(pace > 0)) return std::nullopt;
     // Out and back faster than the rider goes anywhere around, the two
     // together 1.6 times, each by a quarter at least: a fix thrown off
     // along the way goes out by the jump and the rider's step and comes
@@ -426,32 +429,68 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // the pace around), at least the chord, at most the path.
     const double riddenKmh = ownSeconds > 0 ? std::min(pace, ownKm * 3600 / ownSeconds) : pace;
     const double atPaceKm = riddenKmh * seconds / 3600.0;
-    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), ownMoving && atPaceKm >= kWentOnChordShare * chordKm};
+    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), ownMoving && atPaceKm >= kWentOnChordShare * chordKm,
+                      pace, rider};
   };
-  // The jump that ends first, the shortest of those.
-  for (std::size_t b = 2, done = 0; b < n; ++b)
-    for (std::size_t a = b - 2; a + kJumpFixes + 1 >= b && a >= done; --a) {
-      if (const auto ridden = jumpRidden(a, b)) {
-        // Where the rider went on over it, he went at one pace over the
-        // steps' time: the way out is no faster than the rest (a step over
-        // a pause of the device counts as one of the usual interval: he
-        // stood over the rest of it). Where he stood for a part of it (a
-        // stop beside it), the steps keep their shares: when he stood is
-        // unknown.
-        const auto weight = [&](std::size_t s) {
-          return ridden->wentOn ? std::min(clock[s] - clock[s - 1], stepCapSeconds[s]) : km[s] - km[s - 1];
-        };
-        double weights = 0;
-        for (std::size_t s = a + 1; s <= b; ++s) weights += weight(s);
-        for (std::size_t s = a + 1; s <= b; ++s) {
-          steps[s] = weights > 0 ? ridden->km * weight(s) / weights : 0.0;
-          jumpStep[s] = 1;
+  // Whether fix A or fix B of a jump lies off too: the chord between them
+  // goes beyond the rider's pace over its time (a fix's own error beside),
+  // or the way reaches A or leaves B faster than he goes.
+  const auto endOff = [&](std::size_t a, std::size_t b, const JumpRidden& jump) {
+    const double reachKm = kJumpEachOverPace * jump.paceKmh * (clock[b] - clock[a]) / 3600 + kJumpDetourKm;
+    return apartKm(a, b) > reachKm || (a > 0 && stepKmh(a) > kJumpEachOverPace * jump.riderKmh) ||
+           (b + 1 < n && stepKmh(b + 1) > kJumpEachOverPace * jump.riderKmh);
+  };
+  // The jump that ends first, the shortest of those; where another jump
+  // overlaps it and throws one of its end fixes off as well, the shortest
+  // jump over both whose ends lie on the rider's way (the first one's steps
+  // none of his own). A jump may take the step of one that ends later for
+  // the rider's own beside it: once jumps are found, the search goes again
+  // with their steps none of his there.
+  bool found = false;
+  for (int pass = 0; pass < 2 && (pass == 0 || found); ++pass) {
+    for (std::size_t s = 1; s < n; ++s) steps[s] = km[s] - km[s - 1];
+    std::swap(foundBefore, jumpStep);
+    std::fill(jumpStep.begin(), jumpStep.end(), 0);
+    for (std::size_t b = 2, done = 0; b < n; ++b)
+      for (std::size_t a = b - 2; a + kJumpFixes + 1 >= b && a >= done; --a) {
+        if (auto ridden = jumpRidden(a, b)) {
+          if (endOff(a, b, *ridden)) {
+            for (std::size_t s = a + 1; s <= b; ++s) jumpStep[s] = 1;
+            std::size_t bestA = a, bestB = b;
+            for (std::size_t b2 = b; b2 < n && b2 <= a + kJumpFixes + 1; ++b2)
+              for (std::size_t a2 = a + 1; a2-- > done && a2 + kJumpFixes + 1 >= b2;) {
+                if ((a2 == a && b2 == b) || ((bestA != a || bestB != b) && b2 - a2 >= bestB - bestA)) continue;
+                if (auto over = jumpRidden(a2, b2); over && !endOff(a2, b2, *over)) {
+                  ridden = over;
+                  bestA = a2;
+                  bestB = b2;
+                }
+              }
+            a = bestA;
+            b = bestB;
+          }
+          // Where the rider went on over it, he went at one pace over the
+          // steps' time: the way out is no faster than the rest (a step over
+          // a pause of the device counts as one of the usual interval: he
+          // stood over the rest of it). Where he stood for a part of it (a
+          // stop beside it), the steps keep their shares: when he stood is
+          // unknown.
+          const auto weight = [&](std::size_t s) {
+            return ridden->wentOn ? std::min(clock[s] - clock[s - 1], stepCapSeconds[s]) : km[s] - km[s - 1];
+          };
+          double weights = 0;
+          for (std::size_t s = a + 1; s <= b; ++s) weights += weight(s);
+          for (std::size_t s = a + 1; s <= b; ++s) {
+            steps[s] = weights > 0 ? ridden->km * weight(s) / weights : 0.0;
+            jumpStep[s] = 1;
+          }
+          done = b;
+          found = true;
+          break;
         }
-        done = b;
-        break;
+        if (a == 0) break;
       }
-      if (a == 0) break;
-    }
+  }
   for (std::size_t s = 1; s < n; ++s) kept[s] = kept[s - 1] + steps[s];
   return kept;
 }

@@ -118,6 +118,21 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
       {"a walk at 5.8 km/h, 20-s fixes, one 5 km off, the next on the way, the three after 97 m off",
        RecordAlongWay(kNorth, 1800, 20, SteadyAt(5.8), {},
                       [](double, int k) { return k == 40 ? 5000.0 : k >= 42 && k <= 44 ? 97.0 : 0.0; })},
+      // A second jump over the first: its fix lies off by both, and the way
+      // leaves it again as fast as the jumps go (before: the first jump's
+      // fixes kept, 1.803 km for 1.650; at 10-s fixes 1.825).
+      {"a swim at 3.3 km/h, 20-s fixes, two 100 m off, the next 200 m off",
+       RecordAlongWay(kNorth, 1800, 20, SteadyAt(3.3), {},
+                      [](double, int k) { return k == 45 || k == 46 ? 100.0 : k == 47 ? 200.0 : 0.0; })},
+      {"a swim at 3.3 km/h, 10-s fixes, two 100 m off, the next 200 m off",
+       RecordAlongWay(kNorth, 1800, 10, SteadyAt(3.3), {},
+                      [](double, int k) { return k == 90 || k == 91 ? 100.0 : k == 92 ? 200.0 : 0.0; })},
+      // Two jumps a fix apart, the second as the walker stands: the first
+      // one's way back lies beside the second's way out, which goes no pace
+      // of his (before: 2.350 km for 2.194).
+      {"a walk at 5 km/h standing from 880 s, 20-s fixes, three 89 m ahead, then three 171 m off while it stands",
+       RecordAlongWay(kEast, 1800, 20, [](double t) { return 5 / 3.6 * (t < 880 ? t : t < 1100 ? 880 : t - 220); }, {},
+                      [](double, int k) { return k >= 40 && k <= 42 ? 89.0 : k >= 44 && k <= 46 ? -171.0 : 0.0; })},
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
@@ -143,7 +158,9 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
     };
     bool stood = false;
     for (size_t i = 1; i < f.trueKmAt.size(); ++i) stood = stood || f.trueKmAt[i] == f.trueKmAt[i - 1];
-    if (!stood) EXPECT_LE(fastest(km), 1.1 * fastest(f.trueKmAt));
+    if (!stood) {
+      EXPECT_LE(fastest(km), 1.1 * fastest(f.trueKmAt));
+    }
   }
 }
 

@@ -23,6 +23,7 @@ namespace {
 constexpr double kNoDistanceKm = 1e-7;
 // The coarsest unit a distance counter counts in.
 constexpr double kCounterUnitKm = 0.0101;
+constexpr double kTenMetresKm = 0.01;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;
 // How far a standing receiver's fix jitters from fix to fix (a watch's
@@ -333,6 +334,9 @@ constexpr double kCaughtUpAfterStopShare = 2;
 // the pace around it held a stop; a swimmer's or a walker's step just below
 // the riding level, where the fixes scatter, is none.
 constexpr double kStoodShare = 0.5;
+// Two slower steps across a sample that together cover less than this
+// share of the pace of the steps beside them held a stop.
+constexpr double kAcrossShare = 0.75;
 
 // The value nine in ten of Values are no larger than; 0 without any.
 double NineTenthsOf(std::vector<double> values) {
@@ -524,11 +528,47 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
              step.km + (within.wholeUnits ? within.unitKm : 0.0) < kUnitSlack * within.pace * seconds / 3600.0 &&
              !SlowStepMadeUp(steps, k, clock, within.median);
     };
+    // A stop across a sample leaves two slower steps between riding ones,
+    // the braking one and the starting one, each at the level or above and
+    // slower than the steps beside them: where together they cover less
+    // than three quarters of those steps' pace, miss 5 s of their time's
+    // distance at the pace around and more than a counter's unit, and the
+    // steps after them do not make the missed metres up, he stood across
+    // the sample between them. Each rode its braking or its start and its
+    // distance at the pace.
+    const auto stoppedAcross = [&](std::size_t first) {
+      if (first == 0 || !ridingStep(first - 1) || !ridingStep(first) || !ridingStep(first + 1) ||
+          !ridingStep(first + 2))
+        return false;
+      const double besideKmh = std::min(steps[first - 1].Kmh(), steps[first + 2].Kmh());
+      const double pairKm = steps[first].km + steps[first + 1].km;
+      const double pairSeconds = steps[first].last + steps[first + 1].last;
+      if (!(steps[first].Kmh() < besideKmh && steps[first + 1].Kmh() < besideKmh &&
+            pairKm * 3600.0 / pairSeconds < kAcrossShare * besideKmh))
+        return false;
+      // Two steps of whole units read up to a unit short of what the rider
+      // went over both (a walker's 25 m a step in 10-m units reads 20, 20
+      // now and then), two steps between fixes up to a fix's error (a
+      // walker's 6 m at 5-s samples).
+      const RideAround within = rideAround.At(first);
+      const double unitKm = within.wholeUnits                                 ? within.unitKm
+                            : rideAround.AllWholeUnits(first, kTenMetresKm) ? kTenMetresKm
+                                                                             : 0.0;
+      const double shortKm = pairKm + unitKm + kFixErrorKm;
+      return pairSeconds - shortKm * 3600.0 / within.pace >= kLongStretchSeconds &&
+             shortKm < kUnitSlack * within.pace * pairSeconds / 3600.0 &&
+             !SlowStepMadeUp(steps, first + 1, clock, within.median);
+    };
+    const bool braking = plain && stoppedAcross(k), starting = !braking && plain && k > 0 && stoppedAcross(k - 1);
     const double pauseRodeSeconds =
         paused || stoppedWithin() ? PausedStepRodeSeconds(step.km, seconds, rideAround.At(k).pace, movingLevelKmh)
                                   : seconds;
     if (pauseRodeSeconds < seconds) {
       rodeSeconds = pauseRodeSeconds;
+    } else if (braking || starting) {
+      const double paceKmh = rideAround.At(k).pace;
+      rodeSeconds = std::clamp(BrakingAndStartingSeconds(step.km, paceKmh, starting, braking),
+                               std::min(step.km * 3600.0 / paceKmh, seconds), seconds);
     } else if (kmh >= movingLevelKmh || madeUpRiding) {
       rodeSeconds = seconds;
     } else {

@@ -359,6 +359,39 @@ TEST(RiddenStepsAroundAStop, AStopWithinOneStepStandsInIt) {
   }
 }
 
+// A stop across a sample leaves two slower steps, the braking one and the
+// starting one, each above half the pace: the rider stood in both (before,
+// both rode whole: the run rode 1:00:00 for 0:55:29).
+TEST(RiddenStepsAroundAStop, AStopAcrossASampleStandsInBothItsSteps) {
+  const struct {
+    const char* rider;
+    double kmh;
+    std::vector<double> stops;  // seconds, in turn
+    double unitMetres;          // a counter's unit; 0: exact
+  } rides[] = {
+      {"a run at 13 km/h", 13, {14, 15, 16}, 0},
+      {"a run at 13 km/h, a 10-m counter", 13, {14, 15, 16}, 10},
+      {"a ride at 25 km/h", 25, {10, 12, 14}, 0},
+      {"a walk at 6 km/h", 6, {13, 14, 15}, 0},
+  };
+  for (const auto& ride : rides) {
+    SCOPED_TRACE(ride.rider);
+    const double cruise = ride.kmh / 3.6, seconds = 3600;
+    std::vector<RiderStop> stops;
+    // Every 200 s, standing from 13 s into a 20-s step into the next one.
+    for (int k = 1; 200.0 * k + 40 < seconds; ++k)
+      stops.push_back({200.0 * k + 13, ride.stops[size_t(k) % ride.stops.size()]});
+    const RiderSpeed rider = StoppingAt(cruise, stops);
+    const double truth = RidingSeconds(seconds, rider);
+    Series s = Sampled(seconds, 20, rider);
+    if (ride.unitMetres > 0)
+      for (double& km : s.km) km = std::floor(km * 1000 / ride.unitMetres + 1e-9) * ride.unitMetres / 1000;
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, truth, (ride.unitMetres > 0 ? 4 : 2) * double(stops.size()));
+    EXPECT_NEAR(ridden.Km.back(), s.km.back(), 1e-9);
+  }
+}
+
 // Fixes of a ride north at 28.8 km/h every second with a 30-s stop every
 // 5 minutes, the standing fix wandering by Wander; the distance measured
 // between the fixes as a GPS reader measures it.

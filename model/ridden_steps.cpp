@@ -530,12 +530,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     };
     // A stop across a sample leaves two slower steps between riding ones,
     // the braking one and the starting one, each at the level or above and
-    // slower than the steps beside them: where together they cover less
-    // than three quarters of those steps' pace, miss 5 s of their time's
-    // distance at the pace around and more than a counter's unit, and the
-    // steps after them do not make the missed metres up, he stood across
-    // the sample between them. Each rode its braking or its start and its
-    // distance at the pace.
+    // short of the steps beside them by a tenth or more (a step at about
+    // their pace beside a stop within the next step brakes into none):
+    // where together they cover less than three quarters of those steps'
+    // pace, miss 5 s of their time's distance at the pace around beyond a
+    // counter's unit and a fix's error, and the steps after them do not
+    // make the missed metres up, he stood across the sample between them.
+    // Each rode its braking or its start and its distance at the pace.
     const auto stoppedAcross = [&](std::size_t first) {
       if (first == 0 || !ridingStep(first - 1) || !ridingStep(first) || !ridingStep(first + 1) ||
           !ridingStep(first + 2))
@@ -543,7 +544,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       const double besideKmh = std::min(steps[first - 1].Kmh(), steps[first + 2].Kmh());
       const double pairKm = steps[first].km + steps[first + 1].km;
       const double pairSeconds = steps[first].last + steps[first + 1].last;
-      if (!(steps[first].Kmh() < besideKmh && steps[first + 1].Kmh() < besideKmh &&
+      if (!(steps[first].Kmh() < kUnitSlack * besideKmh && steps[first + 1].Kmh() < kUnitSlack * besideKmh &&
             pairKm * 3600.0 / pairSeconds < kAcrossShare * besideKmh))
         return false;
       // Two steps of whole units read up to a unit short of what the rider
@@ -565,7 +566,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
                                   : seconds;
     if (pauseRodeSeconds < seconds) {
       rodeSeconds = pauseRodeSeconds;
-    } else if (braking || starting) {
+    } else if ((braking || starting) && rideAround.At(k).pace > 0) {
       const double paceKmh = rideAround.At(k).pace;
       rodeSeconds = std::clamp(BrakingAndStartingSeconds(step.km, paceKmh, starting, braking),
                                std::min(step.km * 3600.0 / paceKmh, seconds), seconds);

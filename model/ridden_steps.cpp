@@ -427,6 +427,53 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   }
   RideAroundSteps rideAround(steps);
   const double interval = UsualIntervalSeconds(steps);
+  const auto ridingStep = [&](std::size_t j) {
+    return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
+  };
+  // A stop across a sample leaves two slower steps between riding ones,
+  // the braking one and the starting one, each at the level or above and
+  // short of the steps beside them by a tenth or more (a step at about
+  // their pace beside a stop within the next step brakes into none):
+  // where together they cover less than three quarters of those steps'
+  // pace, miss 5 s of their time's distance at the pace around beyond a
+  // counter's unit and a fix's error, and the steps after them do not
+  // make the missed metres up, he stood across the sample between them.
+  // Each rode its braking or its start and its distance at the pace.
+  // Asked for a step as its braking one and for the next as its starting
+  // one: the answer for the pair asked last is kept.
+  std::size_t acrossAsked = std::numeric_limits<std::size_t>::max();
+  bool acrossAnswer = false;
+  const auto stoppedAcross = [&](std::size_t first) {
+    if (first == acrossAsked) return acrossAnswer;
+    acrossAsked = first;
+    acrossAnswer = false;
+    // The cheap tests first: most steps are no pair's (no slower than the
+    // step before them).
+    if (first == 0 || first + 2 >= steps.size()) return false;
+    const Step &before = steps[first - 1], &braking = steps[first];
+    if (!(braking.km * before.span < kUnitSlack * before.km * braking.span)) return false;
+    const double pairSeconds = steps[first].last + steps[first + 1].last;
+    if (pairSeconds < kLongStretchSeconds) return false;
+    const double besideKmh = std::min(steps[first - 1].Kmh(), steps[first + 2].Kmh());
+    const double pairKm = steps[first].km + steps[first + 1].km;
+    if (!(steps[first].Kmh() < kUnitSlack * besideKmh && steps[first + 1].Kmh() < kUnitSlack * besideKmh &&
+          pairKm * 3600.0 / pairSeconds < kAcrossShare * besideKmh) ||
+        !ridingStep(first - 1) || !ridingStep(first) || !ridingStep(first + 1) || !ridingStep(first + 2))
+      return false;
+    // Two steps of whole units read up to a unit short of what the rider
+    // went over both (a walker's 25 m a step in 10-m units reads 20, 20
+    // now and then), two steps between fixes up to a fix's error (a
+    // walker's 6 m at 5-s samples).
+    const RideAround within = rideAround.At(first);
+    const double unitKm = within.wholeUnits                                 ? within.unitKm
+                          : rideAround.AllWholeUnits(first, kTenMetresKm) ? kTenMetresKm
+                                                                           : 0.0;
+    const double shortKm = pairKm + unitKm + kFixErrorKm;
+    acrossAnswer = pairSeconds - shortKm * 3600.0 / within.pace >= kLongStretchSeconds &&
+                   shortKm < kUnitSlack * within.pace * pairSeconds / 3600.0 &&
+                   !SlowStepMadeUp(steps, first + 1, clock, within.median);
+    return acrossAnswer;
+  };
   std::vector<RiddenStep> rode;
   rode.reserve(steps.size());
   for (std::size_t k = 0; k < steps.size(); ++k) {
@@ -507,9 +554,6 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // than half its time's distance at the pace around it, the rider stood
     // in it and rode only his braking into the stop and his start.
     const bool paused = plain && step.span > kPauseIntervals * interval && kmh >= movingLevelKmh;
-    const auto ridingStep = [&](std::size_t j) {
-      return j < steps.size() && steps[j].span == steps[j].last && steps[j].Kmh() >= movingLevelKmh;
-    };
     // A rider who stops for less than an interval leaves one slow step
     // between riding ones, the same way: where it rides at the level or
     // above but covers less than half its time's distance at the pace
@@ -528,39 +572,8 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
              step.km + (within.wholeUnits ? within.unitKm : 0.0) < kUnitSlack * within.pace * seconds / 3600.0 &&
              !SlowStepMadeUp(steps, k, clock, within.median);
     };
-    // A stop across a sample leaves two slower steps between riding ones,
-    // the braking one and the starting one, each at the level or above and
-    // short of the steps beside them by a tenth or more (a step at about
-    // their pace beside a stop within the next step brakes into none):
-    // where together they cover less than three quarters of those steps'
-    // pace, miss 5 s of their time's distance at the pace around beyond a
-    // counter's unit and a fix's error, and the steps after them do not
-    // make the missed metres up, he stood across the sample between them.
-    // Each rode its braking or its start and its distance at the pace.
-    const auto stoppedAcross = [&](std::size_t first) {
-      if (first == 0 || !ridingStep(first - 1) || !ridingStep(first) || !ridingStep(first + 1) ||
-          !ridingStep(first + 2))
-        return false;
-      const double besideKmh = std::min(steps[first - 1].Kmh(), steps[first + 2].Kmh());
-      const double pairKm = steps[first].km + steps[first + 1].km;
-      const double pairSeconds = steps[first].last + steps[first + 1].last;
-      if (!(steps[first].Kmh() < kUnitSlack * besideKmh && steps[first + 1].Kmh() < kUnitSlack * besideKmh &&
-            pairKm * 3600.0 / pairSeconds < kAcrossShare * besideKmh))
-        return false;
-      // Two steps of whole units read up to a unit short of what the rider
-      // went over both (a walker's 25 m a step in 10-m units reads 20, 20
-      // now and then), two steps between fixes up to a fix's error (a
-      // walker's 6 m at 5-s samples).
-      const RideAround within = rideAround.At(first);
-      const double unitKm = within.wholeUnits                                 ? within.unitKm
-                            : rideAround.AllWholeUnits(first, kTenMetresKm) ? kTenMetresKm
-                                                                             : 0.0;
-      const double shortKm = pairKm + unitKm + kFixErrorKm;
-      return pairSeconds - shortKm * 3600.0 / within.pace >= kLongStretchSeconds &&
-             shortKm < kUnitSlack * within.pace * pairSeconds / 3600.0 &&
-             !SlowStepMadeUp(steps, first + 1, clock, within.median);
-    };
-    const bool braking = plain && stoppedAcross(k), starting = !braking && plain && k > 0 && stoppedAcross(k - 1);
+    const bool startsAcross = plain && k > 0 && stoppedAcross(k - 1);
+    const bool braking = plain && stoppedAcross(k), starting = startsAcross && !braking;
     const double pauseRodeSeconds =
         paused || stoppedWithin() ? PausedStepRodeSeconds(step.km, seconds, rideAround.At(k).pace, movingLevelKmh)
                                   : seconds;

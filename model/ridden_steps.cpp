@@ -302,6 +302,13 @@ double BrakingAndStartingSeconds(double km, double paceKmh, bool starts, bool br
   if (metres >= 0.5 * pace * pace * slowness) return metres / pace + 0.5 * pace * slowness;
   return std::sqrt(2 * metres * slowness);
 }
+// What a step of Km over Seconds that brakes and/or starts rode at
+// PaceKmh: those seconds, never less than its distance at the pace nor more
+// than its time.
+double BrakingAndStartingRodeSeconds(double km, double seconds, double paceKmh, bool starts, bool brakes) {
+  return std::clamp(BrakingAndStartingSeconds(km, paceKmh, starts, brakes), std::min(km * 3600.0 / paceKmh, seconds),
+                    seconds);
+}
 // The least of those seconds at any pace: the step's own peak.
 double FewestBrakingAndStartingSeconds(double km, bool starts, bool brakes) {
   return std::sqrt(2 * km * 1000 * Slowness(starts, brakes));
@@ -367,7 +374,7 @@ constexpr double kPauseIntervals = 1.5;
 // else all of it.
 double PausedStepRodeSeconds(double km, double seconds, double paceKmh, double movingLevelKmh) {
   if (!(paceKmh >= movingLevelKmh) || km * 3600.0 / seconds >= kStoodShare * paceKmh) return seconds;
-  return std::clamp(BrakingAndStartingSeconds(km, paceKmh, true, true), km * 3600.0 / paceKmh, seconds);
+  return BrakingAndStartingRodeSeconds(km, seconds, paceKmh, true, true);
 }
 
 // What one step (or a stretch with the steps that made it up) rode.
@@ -450,13 +457,13 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
     // The cheap tests first: most steps are no pair's (no slower than the
     // step before them).
     if (first == 0 || first + 2 >= steps.size()) return false;
-    const Step &before = steps[first - 1], &braking = steps[first];
-    if (!(braking.km * before.span < kUnitSlack * before.km * braking.span)) return false;
-    const double pairSeconds = steps[first].last + steps[first + 1].last;
+    const Step &before = steps[first - 1], &into = steps[first], &outOf = steps[first + 1], &after = steps[first + 2];
+    if (!(into.km * before.span < kUnitSlack * before.km * into.span)) return false;
+    const double pairSeconds = into.last + outOf.last;
     if (pairSeconds < kLongStretchSeconds) return false;
-    const double besideKmh = std::min(steps[first - 1].Kmh(), steps[first + 2].Kmh());
-    const double pairKm = steps[first].km + steps[first + 1].km;
-    if (!(steps[first].Kmh() < kUnitSlack * besideKmh && steps[first + 1].Kmh() < kUnitSlack * besideKmh &&
+    const double besideKmh = std::min(before.Kmh(), after.Kmh());
+    const double pairKm = into.km + outOf.km;
+    if (!(into.Kmh() < kUnitSlack * besideKmh && outOf.Kmh() < kUnitSlack * besideKmh &&
           pairKm * 3600.0 / pairSeconds < kAcrossShare * besideKmh) ||
         !ridingStep(first - 1) || !ridingStep(first) || !ridingStep(first + 1) || !ridingStep(first + 2))
       return false;
@@ -581,8 +588,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       rodeSeconds = pauseRodeSeconds;
     } else if ((braking || starting) && rideAround.At(k).pace > 0) {
       const double paceKmh = rideAround.At(k).pace;
-      rodeSeconds = std::clamp(BrakingAndStartingSeconds(step.km, paceKmh, starting, braking),
-                               std::min(step.km * 3600.0 / paceKmh, seconds), seconds);
+      rodeSeconds = BrakingAndStartingRodeSeconds(step.km, seconds, paceKmh, starting, braking);
     } else if (kmh >= movingLevelKmh || madeUpRiding) {
       rodeSeconds = seconds;
     } else {
@@ -650,8 +656,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
       const double sideKmh = starts && brakes ? 0 : sidePaceKmh(g, brakes);
       if (sideKmh >= movingLevelKmh) paceKmh = std::min(paceKmh, sideKmh);
       if (paceKmh >= movingLevelKmh)
-        step.rode = std::clamp(BrakingAndStartingSeconds(step.km, paceKmh, starts, brakes),
-                               std::min(step.km * 3600.0 / paceKmh, step.seconds), step.seconds);
+        step.rode = BrakingAndStartingRodeSeconds(step.km, step.seconds, paceKmh, starts, brakes);
     }
     ridden.MovingSeconds += step.rode;
   }

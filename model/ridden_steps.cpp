@@ -365,9 +365,6 @@ double UsualIntervalSeconds(const std::vector<Step>& steps) {
   return NineTenthsOf(std::move(lasts));
 }
 
-// A step this many intervals long spans a pause of the device.
-constexpr double kPauseIntervals = 1.5;
-
 // What a step over a device's pause rode, Seconds long with Km at PaceKmh
 // around it: its braking and its start where it covers less than half its
 // time's distance at the pace (never less than its distance at the pace);

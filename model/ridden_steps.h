@@ -58,8 +58,10 @@ struct RiddenSteps {
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh);
 
 // The longest seconds between the samples at Clock that nine in ten of its
-// steps keep to (0 without any): a step longer spans a pause of the device.
+// steps keep to (0 without any): a step kPauseIntervals times longer spans a
+// pause of the device.
 double UsualIntervalSeconds(const std::vector<double>& clock);
+constexpr double kPauseIntervals = 1.5;
 
 // A sample's fix, degrees; NaN where the sample has none.
 struct RiddenFix {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <utility>
 
@@ -39,6 +40,9 @@ constexpr double kJumpEachOverPace = 1.25;
 // and are this many times that tolerance long.
 constexpr double kOffAlikeStepShare = 0.5;
 constexpr double kOffAlikeOverShare = 2;
+// A fix thrown off inside a jump comes back more than this share of its
+// shorter step: its neighbours lie closer together than that.
+constexpr double kThrownOffBackShare = 0.5;
 // A step beside it this many times the median pace is no pace a rider
 // holds there (another jump's).
 constexpr double kJumpOverAround = 3;
@@ -386,6 +390,17 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
   // The steps of the jumps found so far: none of them is the rider's; nor,
   // beside a jump, a step of those the search before found.
   std::vector<char> jumpStep(n, 0), foundBefore(n, 0);
+  // Whether fix F lies off between its neighbours, out and back faster than
+  // the rider goes (Brisk) and back more than half the way it went out (a
+  // switchback of his own turns less): a fix thrown off inside a jump, whose
+  // steps are none of the rider's beside it.
+  const auto thrownOff = [&](std::size_t f, double brisk) {
+    if (f == 0 || f + 1 >= n) return false;
+    const double out = stepKmh(f), back = stepKmh(f + 1);
+    if (!(std::min(out, back) > kJumpEachOverPace * brisk && out + back > 2 * kJumpOverPace * brisk)) return false;
+    const double chordKm = apartKm(f - 1, f + 1), outKm = apartKm(f - 1, f), backKm = apartKm(f, f + 1);
+    return outKm + backKm - chordKm >= kJumpDetourKm && chordKm < kThrownOffBackShare * std::min(outKm, backKm);
+  };
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
   // one: what the rider went over it; else none.
   const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<JumpRidden> {
@@ -402,16 +417,19 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     if (!(pace > 0)) return std::nullopt;
     // The rider's own steps: those on either side and, the jumped fixes
     // lying off alike, those between them (not the way back of a jump just
-    // before, nor the steps of one it overlaps).
-    double ownKmh = 0, ownKm = 0, ownSeconds = 0;
+    // before, nor the steps of one it overlaps, nor those to or from a fix
+    // thrown off inside a jump).
+    double ownKmh = 0, ownKm = 0, ownSeconds = 0, ownSlowest = std::numeric_limits<double>::infinity();
     bool ownMoving = true;
     for (std::size_t s = a; s <= b + 1; ++s) {
-      if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s] || (foundBefore[s] && (s == a || s == b + 1)))
+      if (s == 0 || s >= n || s == a + 1 || s == b || jumpStep[s] || (foundBefore[s] && (s == a || s == b + 1)) ||
+          thrownOff(s - 1, brisk) || thrownOff(s, brisk))
         continue;
       const double v = stepKmh(s);
       if (v < 0) continue;
       ownMoving = ownMoving && v >= movingLevelKmh;
       ownKmh = std::max(ownKmh, v);
+      ownSlowest = std::min(ownSlowest, v);
       ownKm += km[s] - km[s - 1];
       ownSeconds += clock[s] - clock[s - 1];
     }
@@ -426,11 +444,20 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     if (!beyondRider && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh)) return std::nullopt;
     // What the rider went: as his own steps go over their time (one over a
     // stop or a pause of the device at its own slow pace; no faster than
-    // the pace around), at least the chord, at most the path.
+    // the pace around), at least the chord, at most the path. Where he stood
+    // beside it, the device paused within it (it pauses as he stands), or
+    // he braked or started beside it and the chord falls short of half his
+    // way at that pace, he stood for a part of it: the chord is what he
+    // went.
     const double riddenKmh = ownSeconds > 0 ? std::min(pace, ownKm * 3600 / ownSeconds) : pace;
     const double atPaceKm = riddenKmh * seconds / 3600.0;
-    return JumpRidden{std::min(pathKm, std::max(chordKm, atPaceKm)), ownMoving && atPaceKm >= kWentOnChordShare * chordKm,
-                      pace, rider};
+    bool overPause = false;
+    for (std::size_t s = a + 1; s <= b; ++s)
+      overPause = overPause || clock[s] - clock[s - 1] > kPauseIntervals * stepCapSeconds[s];
+    const bool stood =
+        !ownMoving || overPause || (ownSlowest < kStalledShare * pace && chordKm < kWentOnChordShare * atPaceKm);
+    return JumpRidden{stood ? chordKm : std::min(pathKm, std::max(chordKm, atPaceKm)),
+                      !stood && atPaceKm >= kWentOnChordShare * chordKm, pace, rider};
   };
   // Whether fix A or fix B of a jump lies off too: the chord between them
   // goes beyond the rider's pace over its time (a fix's own error beside),

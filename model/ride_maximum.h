@@ -123,7 +123,10 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // than the pace around), at least the chord, at most the path; at one pace
 // over the steps' time where he went on over it (a step over a pause of
 // the device as one of the usual interval); beside a stop as the steps
-// lie, and a jump while he stands leaves the chord.
+// lie, and a jump while he stands (beside a standing step, over a pause of
+// the device, or as he brakes or starts beside it and its chord falls short
+// of half his way) leaves the chord. A fix thrown off inside a jump (out
+// and back faster than he goes) gives no step of his beside it.
 std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

@@ -133,6 +133,26 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
       {"a walk at 5 km/h standing from 880 s, 20-s fixes, three 89 m ahead, then three 171 m off while it stands",
        RecordAlongWay(kEast, 1800, 20, [](double t) { return 5 / 3.6 * (t < 880 ? t : t < 1100 ? 880 : t - 220); }, {},
                       [](double, int k) { return k >= 40 && k <= 42 ? 89.0 : k >= 44 && k <= 46 ? -171.0 : 0.0; })},
+      // A jump inside another while the runner stands: the middle fix lies
+      // off the other way, and the way back from it is no step of his
+      // beside the outer one.
+      {"a run standing 5 minutes, 10-s fixes, three 175 m off while it stands, the middle one 15 m the other way",
+       RecordAlongWay(kNorth, 1800, 10, standing(13.8), {},
+                      [](double, int k) { return k == 74 || k == 76 ? 175.0 : k == 75 ? -15.0 : 0.0; })},
+      // A fix 500 m off while the runner stands 44 s inside the jump's
+      // steps: he braked in the step before it and rode on in the one after,
+      // and the chord is what he went (before: his way at their pace over
+      // the jump's time: 6.823 km for 6.731).
+      {"a run at 13.8 km/h standing from 1110 to 1154 s, 20-s fixes, the one at 1140 s 500 m off",
+       Record(kNorth, 1800, 20, [](double t) { return 13.8 / 3.6 * (t < 1110 ? t : t < 1154 ? 1110 : t - 44); },
+              {57}, 500)},
+      // The first fix after a pause of the device 1 km off: the walker
+      // stood over the pause, so the chord is what he went, not his pace
+      // over the jump's 100 s (before: 2.100 km for 2.012).
+      {"a walk at 4.2 km/h standing from 580 to 655 s, paused, 20-s fixes, the first after the pause 1 km off",
+       Paused(Record(kNorth, 1800, 20, [](double t) { return 4.2 / 3.6 * (t < 580 ? t : t < 655 ? 580 : t - 75); },
+                     {33}, 1000),
+              30, 32)},
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
@@ -186,6 +206,18 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
   // A corner sharper than a right angle.
   const Way corner = {{0, 1000}, {100, 1e6}};
   const Way winding = Winding();
+  const double climbed = 11 / 3.6 * 1820;
+  const Way switchback = {{-110, climbed}, {-120, 218}, {168.6, 237}, {33.8, 139}, {-103.5, 1e6}};
+  const auto downTheSwitchback = [climbed](double t) {
+    const double legs[] = {218, 237, 139};
+    if (t <= 1820) return 11 / 3.6 * t;
+    double metres = climbed;
+    for (const double leg : legs) {
+      if (t <= 1820 + 20 * (&leg - legs + 1)) return metres + leg * (t - 1820 - 20 * (&leg - legs)) / 20;
+      metres += leg;
+    }
+    return metres + 279.0 / 20 * (t - 1880);
+  };
   const struct {
     const char* name;
     Fixes fixes;
@@ -204,6 +236,11 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
       {"a sprint around a bend back, 20-s fixes", Record(bend, 600, 20, sprint)},
       {"a sprint around a bend back, 10-s fixes", Record(bend, 600, 10, sprint)},
       {"a sprint around a bend back, 1-s fixes", Record(bend, 600, 1, sprint)},
+      // Down a switchback at 25 to 50 km/h at the end of a ride that
+      // climbed at 11: the fixes at two corners lie between steps out and
+      // back faster than the climb, but the way comes back less than half
+      // of its step (it turns by 135°): they are no fixes thrown off.
+      {"a switchback after a climb, fixes at its corners, 20-s fixes", Record(switchback, 1900, 20, downTheSwitchback)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

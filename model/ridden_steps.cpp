@@ -439,9 +439,11 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   // short of the steps beside them by a tenth or more (a step at about
   // their pace beside a stop within the next step brakes into none):
   // where together they cover less than three quarters of those steps'
-  // pace, miss 5 s of their time's distance at the pace around beyond a
-  // counter's unit and a fix's error, and the steps after them do not
-  // make the missed metres up, he stood across the sample between them.
+  // pace, take 5 s longer than their distance (beyond a counter's unit and
+  // a fix's error) braking and starting at the pace around (a rider who
+  // slows for a corner loses seconds too, but fewer), and the steps after
+  // them do not make the missed metres up, he stood across the sample
+  // between them.
   // Each rode its braking or its start and its distance at the pace.
   // Asked for a step as its braking one and for the next as its starting
   // one: the answer for the pair asked last is kept.
@@ -473,7 +475,7 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
                           : rideAround.AllWholeUnits(first, kTenMetresKm) ? kTenMetresKm
                                                                            : 0.0;
     const double shortKm = pairKm + unitKm + kFixErrorKm;
-    acrossAnswer = pairSeconds - shortKm * 3600.0 / within.pace >= kLongStretchSeconds &&
+    acrossAnswer = pairSeconds - BrakingAndStartingSeconds(shortKm, within.pace, true, true) >= kLongStretchSeconds &&
                    shortKm < kUnitSlack * within.pace * pairSeconds / 3600.0 &&
                    !SlowStepMadeUp(steps, first + 1, clock, within.median);
     return acrossAnswer;

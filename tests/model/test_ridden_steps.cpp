@@ -392,6 +392,39 @@ TEST(RiddenStepsAroundAStop, AStopAcrossASampleStandsInBothItsSteps) {
   }
 }
 
+// A rider who slows for a corner without stopping rides the corner: its two
+// slow steps miss seconds at the ride's pace, but fewer than a stop's
+// braking and start and 5 s (before: 0:59:38 and 0:59:32 of 1:00:00 on the
+// first and third rides, 17 corners each).
+TEST(RiddenStepsAroundAStop, ASlowCornerAcrossASampleRidesWhole) {
+  const struct {
+    const char* rider;
+    double kmh, cornerKmh, holdSeconds, interval;
+  } rides[] = {
+      {"a ride at 33 km/h, corners at 10 km/h for 6 s, 5-s samples", 33, 10, 6, 5},
+      {"a ride at 33 km/h, corners at 12 km/h for 4 s, 6-s samples", 33, 12, 4, 6},
+      {"a ride at 30 km/h, corners at 8 km/h for 8 s, 5-s samples", 30, 8, 8, 5},
+      {"a ride at 25 km/h, corners at 8 km/h for 5 s, 4-s samples", 25, 8, 5, 4},
+  };
+  for (const auto& ride : rides) {
+    SCOPED_TRACE(ride.rider);
+    const double cruise = ride.kmh / 3.6, low = ride.cornerKmh / 3.6, hold = ride.holdSeconds;
+    // Every 200 s: braking at 2 m/s² to the corner, through it, then
+    // speeding up at 1 m/s².
+    const auto speed = [=](double t) {
+      const double c = std::fmod(t, 200.0), at = 100;
+      if (t < 200) return cruise;
+      if (c < at) return std::min(cruise, low + 2 * (at - c));
+      if (c < at + hold) return low;
+      return std::min(cruise, low + (c - at - hold));
+    };
+    const double seconds = 3600;
+    const Series s = Sampled(seconds, ride.interval, speed);
+    const RiddenSteps ridden = DecideRiddenSteps(s.clock, s.km, 2);
+    EXPECT_NEAR(ridden.MovingSeconds, seconds, ride.interval);
+  }
+}
+
 // Fixes of a ride north at 28.8 km/h every second with a 30-s stop every
 // 5 minutes, the standing fix wandering by Wander; the distance measured
 // between the fixes as a GPS reader measures it.

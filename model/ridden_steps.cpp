@@ -439,11 +439,12 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
   // short of the steps beside them by a tenth or more (a step at about
   // their pace beside a stop within the next step brakes into none):
   // where together they cover less than three quarters of those steps'
-  // pace, take 5 s longer than their distance (beyond a counter's unit and
-  // a fix's error) braking and starting at the pace around (a rider who
-  // slows for a corner loses seconds too, but fewer), and the steps after
-  // them do not make the missed metres up, he stood across the sample
-  // between them.
+  // pace, take 5 s longer than their distance at the pace around beyond
+  // the larger of a fix's error and a stop's own braking and start (a
+  // walker's 6 m are seconds, a cyclist's braking and start as many; one
+  // slowing for a corner loses up to about those), a counter's unit
+  // besides, and the steps after them do not make the missed metres up,
+  // he stood across the sample between them.
   // Each rode its braking or its start and its distance at the pace.
   // Asked for a step as its braking one and for the next as its starting
   // one: the answer for the pair asked last is kept.
@@ -475,7 +476,9 @@ RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vecto
                           : rideAround.AllWholeUnits(first, kTenMetresKm) ? kTenMetresKm
                                                                            : 0.0;
     const double shortKm = pairKm + unitKm + kFixErrorKm;
-    acrossAnswer = pairSeconds - BrakingAndStartingSeconds(shortKm, within.pace, true, true) >= kLongStretchSeconds &&
+    const double rodeSeconds = std::max(shortKm * 3600.0 / within.pace,
+                                        BrakingAndStartingSeconds(pairKm + unitKm, within.pace, true, true));
+    acrossAnswer = pairSeconds - rodeSeconds >= kLongStretchSeconds &&
                    shortKm < kUnitSlack * within.pace * pairSeconds / 3600.0 &&
                    !SlowStepMadeUp(steps, first + 1, clock, within.median);
     return acrossAnswer;

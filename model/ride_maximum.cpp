@@ -497,11 +497,11 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
             b = bestB;
           }
           // Where the rider went on over it, he went at one pace over the
-          // steps' time: the way out is no faster than the rest (a step over
-          // a pause of the device counts as one of the usual interval: he
-          // stood over the rest of it). Where he stood for a part of it (a
-          // stop beside it), the steps keep their shares: when he stood is
-          // unknown.
+          // steps' time: the way out is no faster than the rest (a step a
+          // little late counts as one of the usual interval; over a pause
+          // of the device he stood). Where he stood for a part of it (a stop
+          // beside it or a pause within it), the steps keep their shares:
+          // when he stood is unknown.
           const auto weight = [&](std::size_t s) {
             return ridden->wentOn ? std::min(clock[s] - clock[s - 1], stepCapSeconds[s]) : km[s] - km[s - 1];
           };

@@ -121,8 +121,7 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // distance. A jump's steps share what the rider went: at the pace of his
 // own steps around it over their time (not a jump's just before; no faster
 // than the pace around), at least the chord, at most the path; at one pace
-// over the steps' time where he went on over it (a step over a pause of
-// the device as one of the usual interval); beside a stop as the steps
+// over the steps' time where he went on over it; beside a stop as the steps
 // lie, and a jump while he stands (beside a standing step, over a pause of
 // the device, or as he brakes or starts beside it and its chord falls short
 // of half his way) leaves the chord. A fix thrown off inside a jump (out

@@ -373,6 +373,9 @@ TEST(RiddenStepsAroundAStop, AStopAcrossASampleStandsInBothItsSteps) {
       {"a run at 13 km/h, a 10-m counter", 13, {14, 15, 16}, 10},
       {"a ride at 25 km/h", 25, {10, 12, 14}, 0},
       {"a walk at 6 km/h", 6, {13, 14, 15}, 0},
+      // A slow walker's 11-s stop misses little beyond a fix's error and
+      // 5 s: his braking and start are not allowed for on top of that.
+      {"a walk at 3.9 km/h", 3.9, {11, 12, 13}, 0},
   };
   for (const auto& ride : rides) {
     SCOPED_TRACE(ride.rider);

@@ -50,6 +50,12 @@ constexpr double kJumpOverAround = 3;
 // below, he stood and the chord is what he went.
 constexpr double kWentOnChordShare = 0.5;
 
+// Whether steps out and back at OutKmh and BackKmh go beyond a rider at
+// RiderKmh as a jump's do: each a quarter faster, the two 1.6 times.
+bool OutAndBackBeyond(double outKmh, double backKmh, double riderKmh) {
+  return std::min(outKmh, backKmh) > kJumpEachOverPace * riderKmh && outKmh + backKmh > 2 * kJumpOverPace * riderKmh;
+}
+
 // The largest of Speeds above 0 and at most Limit; 0 where there is none.
 double PlausibleTop(const std::vector<double>& speeds, double limit) {
   double top = 0;
@@ -396,8 +402,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
   // steps are none of the rider's beside it.
   const auto thrownOff = [&](std::size_t f, double brisk) {
     if (f == 0 || f + 1 >= n) return false;
-    const double out = stepKmh(f), back = stepKmh(f + 1);
-    if (!(std::min(out, back) > kJumpEachOverPace * brisk && out + back > 2 * kJumpOverPace * brisk)) return false;
+    if (!OutAndBackBeyond(stepKmh(f), stepKmh(f + 1), brisk)) return false;
     const double chordKm = apartKm(f - 1, f + 1), outKm = apartKm(f - 1, f), backKm = apartKm(f, f + 1);
     return outKm + backKm - chordKm >= kJumpDetourKm && chordKm < kThrownOffBackShare * std::min(outKm, backKm);
   };
@@ -440,7 +445,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // pace, and beside a jump a step of his own goes at it too.
     const double rider = std::max(brisk, ownKmh);
     const double out = stepKmh(a + 1), back = stepKmh(b);
-    const bool beyondRider = std::min(out, back) > kJumpEachOverPace * rider && out + back > 2 * kJumpOverPace * rider;
+    const bool beyondRider = OutAndBackBeyond(out, back, rider);
     if (!beyondRider && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh)) return std::nullopt;
     // What the rider went: as his own steps go over their time (one over a
     // stop or a pause of the device at its own slow pace; no faster than

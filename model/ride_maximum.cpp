@@ -35,6 +35,13 @@ constexpr std::size_t kJumpFixes = 3;
 constexpr double kJumpDetourKm = 0.01;
 constexpr double kJumpOverPace = 1.6;
 constexpr double kJumpEachOverPace = 1.25;
+// Beyond the rider's reach (beyondReach): the fixes' path goes this much
+// farther than he goes at his fastest over its time, its chord at least
+// this share of his pace over it, and his way beside it turns by less than
+// this angle's cosine (45 degrees) from one step to the next.
+constexpr double kBeyondReachShare = 1.15;
+constexpr double kStraightShare = 0.75;
+constexpr double kStraightCosine = 0.7071;
 // Fixes off alike (FixesOffAlike): the offsets of the steps out and back
 // from the rider's own beside them agree within this share of his step,
 // and are this many times that tolerance long.
@@ -352,6 +359,7 @@ struct JumpRidden {
   bool wentOn;
   double paceKmh;   // the rider's median pace around it
   double riderKmh;  // the fastest he goes around it
+  bool byReach;     // found only as farther than he reaches
 };
 
 // WithoutPositionJumps over fixes that all have a position; a step of a
@@ -406,6 +414,34 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     const double chordKm = apartKm(f - 1, f + 1), outKm = apartKm(f - 1, f), backKm = apartKm(f, f + 1);
     return outKm + backKm - chordKm >= kJumpDetourKm && chordKm < kThrownOffBackShare * std::min(outKm, backKm);
   };
+  // Whether the fixes from A to B go farther than the rider reaches over
+  // their time (15 % beyond the fastest he goes around, Rider) where he
+  // went on from A to B at his pace (Pace), his way runs straight on on
+  // either side, and the way out and the way back each turn off his own
+  // step beside them by half a step: a fix thrown on ahead past a bend
+  // goes out far and comes back short, neither beyond him alone. On a
+  // winding way the fixes cut its bends, so the steps around fall short
+  // of his pace and two at his fastest may go beyond them.
+  const auto beyondReach = [&](std::size_t a, std::size_t b, double pace, double rider) {
+    if (a == 0 || b + 2 >= n) return false;
+    const double seconds = clock[b] - clock[a];
+    const double paceKm = pace * seconds / 3600, chordKm = apartKm(a, b);
+    if (!(km[b] - km[a] > kBeyondReachShare * rider * seconds / 3600 + kJumpDetourKm)) return false;
+    if (chordKm < kStraightShare * paceKm || chordKm > kBeyondReachShare * paceKm + kJumpDetourKm) return false;
+    const auto velocity = [&](std::size_t s) { return StepVelocity(clock, fixes, s); };
+    const auto turnsOff = [&](std::size_t jump, std::size_t own) {
+      const double hours = (clock[jump] - clock[jump - 1]) / 3600;
+      return VelocityApart(velocity(jump), velocity(own)) * hours >=
+             std::max(kJumpDetourKm, kOffAlikeStepShare * pace * hours);
+    };
+    const auto straightOn = [&](std::size_t s) {
+      const auto first = velocity(s), second = velocity(s + 1);
+      return first && second && first->east * second->east + first->north * second->north >=
+                                    kStraightCosine * std::hypot(first->east, first->north) *
+                                        std::hypot(second->east, second->north);
+    };
+    return turnsOff(a + 1, a) && turnsOff(b, b + 1) && straightOn(a - 1) && straightOn(b + 1);
+  };
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
   // one: what the rider went over it; else none.
   const auto jumpRidden = [&](std::size_t a, std::size_t b) -> std::optional<JumpRidden> {
@@ -445,8 +481,10 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // pace, and beside a jump a step of his own goes at it too.
     const double rider = std::max(brisk, ownKmh);
     const double out = stepKmh(a + 1), back = stepKmh(b);
-    const bool beyondRider = OutAndBackBeyond(out, back, rider);
-    if (!beyondRider && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh)) return std::nullopt;
+    // Else its fixes lie off alike; else, his own steps beside it moving,
+    // they go farther than he reaches.
+    const bool byReach = !OutAndBackBeyond(out, back, rider) && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh);
+    if (byReach && (!ownMoving || !beyondReach(a, b, pace, rider))) return std::nullopt;
     // What the rider went: as his own steps go over their time (one over a
     // stop or a pause of the device at its own slow pace; no faster than
     // the pace around), at least the chord, at most the path. Where he stood
@@ -462,7 +500,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     const bool stood =
         !ownMoving || overPause || (ownSlowest < kStalledShare * pace && chordKm < kWentOnChordShare * atPaceKm);
     return JumpRidden{stood ? chordKm : std::min(pathKm, std::max(chordKm, atPaceKm)),
-                      !stood && atPaceKm >= kWentOnChordShare * chordKm, pace, rider};
+                      !stood && atPaceKm >= kWentOnChordShare * chordKm, pace, rider, byReach};
   };
   // Whether fix A or fix B of a jump lies off too: the chord between them
   // goes beyond the rider's pace over its time (a fix's own error beside),
@@ -485,7 +523,16 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     std::fill(jumpStep.begin(), jumpStep.end(), 0);
     for (std::size_t b = 2, done = 0; b < n; ++b)
       for (std::size_t a = b - 2; a + kJumpFixes + 1 >= b && a >= done; --a) {
-        if (auto ridden = jumpRidden(a, b)) {
+        auto ridden = jumpRidden(a, b);
+        // Found only as beyond the rider's reach, it ends at a fix of a
+        // jump found otherwise that ends later: that one is the jump.
+        for (std::size_t a2 = a + 1; ridden && ridden->byReach && a2 < b; ++a2)
+          for (std::size_t b2 = b + 1; b2 < n && b2 <= a2 + kJumpFixes + 1; ++b2)
+            if (const auto later = jumpRidden(a2, b2); later && !later->byReach) {
+              ridden.reset();
+              break;
+            }
+        if (ridden) {
           if (endOff(a, b, *ridden)) {
             for (std::size_t s = a + 1; s <= b; ++s) jumpStep[s] = 1;
             std::size_t bestA = a, bestB = b;

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
@@ -26,6 +27,25 @@ Fixes Record(const Way& way, double seconds, double interval, const std::functio
                         [&off, offset](double, int k) { return off.count(k) ? offset : 0.0; });
 }
 
+// Fixes every Interval seconds at Places (metres east and north of a
+// start), the truth with the fixes at Thrown in their true places.
+Fixes Fixed(double interval, const std::vector<std::pair<double, double>>& places,
+            const std::vector<std::pair<int, std::pair<double, double>>>& thrown) {
+  const auto fixAt = [](const std::pair<double, double>& p) {
+    return RiddenFix{48.1 + p.second / 111120.0, 11.5 + p.first / (111120.0 * std::cos(48.1 * std::numbers::pi / 180))};
+  };
+  std::vector<std::pair<double, double>> truth = places;
+  for (const auto& [k, place] : thrown) truth[static_cast<std::size_t>(k)] = place;
+  Fixes f;
+  for (std::size_t k = 0; k < places.size(); ++k) {
+    f.clock.push_back(interval * static_cast<double>(k));
+    f.fixes.push_back(fixAt(places[k]));
+    f.km.push_back(k == 0 ? 0.0 : f.km.back() + KmApart(f.fixes[k - 1], f.fixes[k]));
+    if (k > 0) f.trueKm += KmApart(fixAt(truth[k - 1]), fixAt(truth[k]));
+    f.trueKmAt.push_back(f.trueKm);
+  }
+  return f;
+}
 
 // Climbs at 12 km/h of 300 s between descents at 30 of 200 s, metres at
 // second T.
@@ -153,6 +173,30 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
        Paused(Record(kNorth, 1800, 20, [](double t) { return 4.2 / 3.6 * (t < 580 ? t : t < 655 ? 580 : t - 75); },
                      {33}, 1000),
               30, 32)},
+      // A watch's fixes into a bend, one of them thrown on ahead past it:
+      // the way out goes three times the runner's step, the way back is
+      // short, so the two do not go beyond him alike, but they go farther
+      // than he reaches over their time while the fixes beside them lie
+      // his way apart (before: 1.067 km for 0.963; the import's maximum,
+      // the way out laid over the steps before it, 26,6 km/h for 15,8).
+      {"a run at 11 km/h into a bend, a watch's 20-s fixes, the one past it 116 m ahead",
+       Fixed(20, {{0.0, 0.0}, {-19.0, 50.4}, {-50.0, 95.8}, {-88.1, 122.6}, {-144.2, 125.1}, {-237.4, -16.6},
+                  {-223.8, 36.0}, {-268.9, -8.5}, {-305.6, -62.8}, {-327.2, -122.0}, {-358.7, -172.7},
+                  {-404.1, -221.2}, {-449.4, -259.8}, {-482.5, -316.3}, {-511.3, -372.2}, {-529.8, -433.1},
+                  {-565.0, -484.2}},
+             {{5, {-186.4, 87.6}}})},
+      // Three fixes thrown off past a hairpin: a span ending at the first of
+      // them goes beyond the runner's reach too, but the jump is the one
+      // over all three, found as their way out and back goes beyond him.
+      {"a run at 10.5 km/h round a hairpin, a watch's 20-s fixes, the three past it 150 m off",
+       Fixed(20, {{702.0, -1726.5}, {645.2, -1733.1}, {588.6, -1734.3}, {537.3, -1757.8}, {485.8, -1780.6},
+                  {436.2, -1806.7}, {393.7, -1844.0}, {360.2, -1890.0}, {333.6, -1940.0}, {295.6, -1983.2},
+                  {262.4, -2030.0}, {233.6, -2077.5}, {207.6, -2129.5}, {156.4, -2154.9}, {107.8, -2123.8},
+                  {51.4, -2224.3}, {70.9, -2169.0}, {108.6, -2123.7}, {189.4, -1924.9}, {234.4, -1884.3},
+                  {285.7, -1853.4}, {343.6, -1842.6}, {402.0, -1836.5}, {456.1, -1813.3}, {506.4, -1781.0},
+                  {550.6, -1739.6}, {589.8, -1694.3}, {608.1, -1638.3}, {605.1, -1579.8}, {603.8, -1521.0},
+                  {568.9, -1472.4}, {511.7, -1449.7}},
+             {{15, {91.1, -2067.7}}, {16, {110.5, -2012.4}}, {17, {148.3, -1967.1}}})},
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
@@ -241,6 +285,16 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
       // back faster than the climb, but the way comes back less than half
       // of its step (it turns by 135°): they are no fixes thrown off.
       {"a switchback after a climb, fixes at its corners, 20-s fixes", Record(switchback, 1900, 20, downTheSwitchback)},
+      // A watch's 10-s fixes down a way winding round tight bends at 45 to
+      // 60 km/h: two steps at its fastest go farther than any step around
+      // them, but the way beside them winds, and it is his own.
+      {"a descent round tight bends, a watch's 10-s fixes",
+       Fixed(10, {{-2408.7, 228.5}, {-2414.1, 229.2}, {-2462.3, 238.8}, {-2510.7, 252.1}, {-2563.8, 276.2},
+                  {-2628.9, 345.5}, {-2705.7, 498.3}, {-2851.6, 595.8}, {-2936.7, 599.1}, {-3031.6, 567.8},
+                  {-3095.3, 516.2}, {-3131.4, 443.4}, {-3120.6, 360.9}, {-3070.2, 292.8}, {-2997.9, 243.7},
+                  {-2890.7, 198.0}, {-2772.3, 202.0}, {-2672.8, 269.3}, {-2657.1, 376.4}, {-2566.9, 481.8},
+                  {-2465.3, 343.3}, {-2581.9, 335.8}, {-2526.2, 443.6}},
+             {})},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);

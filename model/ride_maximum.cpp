@@ -532,6 +532,10 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
               ridden.reset();
               break;
             }
+        // One that ends at the ride's last fix lying off as well is none:
+        // nothing after it tells where the rider was, and a finish faster
+        // than the ride before it goes as far.
+        if (ridden && b + 1 == n && endOff(a, b, *ridden)) ridden.reset();
         if (ridden) {
           if (endOff(a, b, *ridden)) {
             for (std::size_t s = a + 1; s <= b; ++s) jumpStep[s] = 1;

@@ -200,6 +200,7 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
+      {"a run at 10 km/h, 20-s fixes, the last but one 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {89}, 125)},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
@@ -294,6 +295,14 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
                   {-3095.3, 516.2}, {-3131.4, 443.4}, {-3120.6, 360.9}, {-3070.2, 292.8}, {-2997.9, 243.7},
                   {-2890.7, 198.0}, {-2772.3, 202.0}, {-2672.8, 269.3}, {-2657.1, 376.4}, {-2566.9, 481.8},
                   {-2465.3, 343.3}, {-2581.9, 335.8}, {-2526.2, 443.6}},
+             {})},
+      // A finish in a ride's last two 20-s fixes, at 42 and 50 km/h round a
+      // hairpin after a climb at 10: the last fix lies beyond the climber's
+      // reach as a jump's would, and nothing after it tells where he was.
+      {"a finish round a hairpin in a ride's last two 20-s fixes",
+       Fixed(20, {{-3099.2, 4276.3}, {-3078.8, 4325.2}, {-3072.2, 4376.4}, {-3079.1, 4426.3}, {-3083.5, 4439.2},
+                  {-3083.4, 4439.0}, {-3092.6, 4460.3}, {-3110.9, 4507.2}, {-3127.5, 4557.1}, {-3144.4, 4614.6},
+                  {-3156.4, 4665.9}, {-3170.9, 4734.6}, {-3304.6, 4928.4}, {-3403.5, 4669.5}},
              {})},
   };
   for (const auto& row : rows) {

@@ -406,6 +406,11 @@ WayKm WayApart(const RiddenFix& a, const RiddenFix& b) {
   return {(b.longitude - a.longitude) * KmPerDegree * cosine, (b.latitude - a.latitude) * KmPerDegree};
 }
 
+bool GoesOnWithin(const WayKm& a, const WayKm& b, double cosine) {
+  const double lengthA = std::hypot(a.east, a.north);
+  return !(lengthA > 0) || a.east * b.east + a.north * b.north >= cosine * lengthA * std::hypot(b.east, b.north);
+}
+
 RiddenSteps DecideRiddenSteps(const std::vector<double>& clock, const std::vector<double>& km, double movingLevelKmh) {
   const std::size_t n = std::min(clock.size(), km.size());
   RiddenSteps ridden;
@@ -676,11 +681,7 @@ std::vector<double> WithoutStandingWander(const std::vector<double>& clock, cons
   const auto way = [&](std::size_t a, std::size_t b) { return WayApart(fixes[a], fixes[b]); };
   // Step B goes on the way of step A (within 60 degrees); any way goes on
   // from a held fix.
-  const auto onward = [](const WayKm& a, const WayKm& b) {
-    const double dot = a.east * b.east + a.north * b.north;
-    const double lengths = std::hypot(a.east, a.north) * std::hypot(b.east, b.north);
-    return !(std::hypot(a.east, a.north) > 0) || dot >= 0.5 * lengths;
-  };
+  const auto onward = [](const WayKm& a, const WayKm& b) { return GoesOnWithin(a, b, 0.5); };
   std::vector<char> stood(n, 0);
   // The samples from First on whose fixes stay within the wander of its
   // fix; Order steps forwards or backwards through the samples, so that a

@@ -79,6 +79,9 @@ struct WayKm {
   double east = 0, north = 0;
 };
 WayKm WayApart(const RiddenFix& a, const RiddenFix& b);
+// Whether way B goes on from way A, turning by no more than the angle whose
+// cosine is Cosine; any way goes on from none.
+bool GoesOnWithin(const WayKm& a, const WayKm& b, double cosine);
 
 // Km (the distance at each sample, measured between the fixes) without what
 // a standing device's fix wandered. A standing receiver's fixes stay within

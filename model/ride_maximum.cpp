@@ -436,9 +436,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     };
     const auto straightOn = [&](std::size_t s) {
       const auto first = velocity(s), second = velocity(s + 1);
-      return first && second && first->east * second->east + first->north * second->north >=
-                                    kStraightCosine * std::hypot(first->east, first->north) *
-                                        std::hypot(second->east, second->north);
+      return first && second && GoesOnWithin(*first, *second, kStraightCosine);
     };
     return turnsOff(a + 1, a) && turnsOff(b, b + 1) && straightOn(a - 1) && straightOn(b + 1);
   };

@@ -115,7 +115,15 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // the step out goes by one offset beyond the rider's own steps beside it,
 // the step back by the same offset short of his own beside it (agreeing
 // within half his step, or as far as his own steps turn from one to the
-// next, and twice that long). A real turn, at a corner, a hairpin or down
+// next, and twice that long). Or, the rider's own steps beside it moving
+// and his way running straight on on either side (within 45 degrees a
+// step), its fixes go 15 % and 10 m farther than his fastest pace reaches
+// over their time while its chord keeps to his pace and its ways out and
+// back each turn off his step beside them (a fix thrown on ahead past a
+// bend goes out far and comes back short); such a span gives way to a jump
+// told otherwise that ends later. A jump ending at the ride's last fix
+// that lies off as well is none: a finish faster than the ride before it
+// goes as far. A real turn, at a corner, a hairpin or down
 // a switchback, goes out and back at the rider's own pace, each step as
 // the one beside it, and a sprint goes on its way: they keep their
 // distance. A jump's steps share what the rider went: at the pace of his

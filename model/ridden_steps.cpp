@@ -21,8 +21,6 @@ namespace {
 
 // Less than this is no distance (what rounding leaves of a held position).
 constexpr double kNoDistanceKm = 1e-7;
-// The coarsest unit a distance counter counts in.
-constexpr double kCounterUnitKm = 0.0101;
 constexpr double kTenMetresKm = 0.01;
 // How many steps on either side give the pace of the ride around a stretch.
 constexpr std::size_t kPaceSteps = 8;

@@ -28,6 +28,9 @@
 #include <optional>
 #include <vector>
 
+// The coarsest unit a distance counter counts in.
+constexpr double kCounterUnitKm = 0.0101;
+
 struct RiddenSteps {
   // The speed of the step that reached each sample, km/h: over its own
   // interval where it ended a stop, over the stretch where it caught up (the

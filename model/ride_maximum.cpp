@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -23,6 +24,10 @@ constexpr std::size_t kFewestStepsAround = 4;
 // A step no faster than this many times the pace around it is ridden:
 // a rider at the sport's limit gets there over many steps.
 constexpr double kGlitchOverPace = 2;
+// A counter's unit is a step a ride makes at least this often, and this
+// share of its steps are whole units of it.
+constexpr int kUnitRecurs = 3;
+constexpr double kWholeUnitShare = 0.9;
 // Below the sport's limit, a step this many times the whole ride's median
 // pace is beyond the rider all the same (a swimmer's GPS jump at 40 km/h).
 constexpr double kGlitchOverRide = 6;
@@ -320,6 +325,32 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   const std::size_t runs = runStart.size() - 1;
   std::vector<double> steps(n, 0.0);
   for (std::size_t s = 1; s < n; ++s) steps[s] = ridden.Km[s] - ridden.Km[s - 1];
+  // A counter in coarse units shows a rider between two of them now one
+  // and now two a sample: a step a unit beyond twice the pace is its
+  // rounding, no glitch. The unit is the shortest step the ride makes again
+  // and again (to a decimetre) where nine in ten of its steps are whole
+  // units of it, a counter's (a sample a counter dropped out at, laid
+  // between its neighbours, makes a shorter one once; speeds make none).
+  std::map<long long, int> stepsOfDecimetres;
+  std::size_t forward = 0;
+  for (std::size_t s = 1; s < n; ++s) {
+    const double step = km[s] - km[s - 1];
+    if (!(step > 0)) continue;
+    ++forward;
+    if (step <= kCounterUnitKm) ++stepsOfDecimetres[std::llround(step * 1e4)];
+  }
+  double unitKm = 0;
+  for (const auto& [decimetres, count] : stepsOfDecimetres)
+    if (decimetres > 0 && count >= kUnitRecurs) {
+      unitKm = static_cast<double>(decimetres) / 1e4;
+      break;
+    }
+  std::size_t wholeUnits = 0;
+  for (std::size_t s = 1; unitKm > 0 && s < n; ++s) {
+    const double units = (km[s] - km[s - 1]) / unitKm;
+    wholeUnits += units > 0.5 && std::abs(units - std::round(units)) < 1e-3;
+  }
+  if (wholeUnits < kWholeUnitShare * static_cast<double>(forward)) unitKm = 0;
   bool glitched = false;
   for (std::size_t r = 0; r < runs; ++r) {
     const double kmh = speedOf(runStart[r]);
@@ -330,9 +361,11 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
     // A few steps alone tell no ride to judge the step by.
     if (around.size() < kFewestStepsAround) continue;
     const double pace = MedianOf(around);
+    const double runSeconds = clock[moving[runStart[r + 1] - 1]] - clock[moving[runStart[r]] - 1];
+    const double roundingKmh = runSeconds > 0 ? unitKm * 3600 / runSeconds : 0.0;
     // A ride around at half the limit or more is no rider's (a car, or a
     // train): the limit does not judge it.
-    if (kmh <= kGlitchOverPace * pace || pace >= 0.5 * limit) continue;
+    if (kmh <= kGlitchOverPace * pace + roundingKmh || pace >= 0.5 * limit) continue;
     // Each step rides its own interval at the pace of the ride around it,
     // no more than it measured: a stretch the jump was spread over stood
     // unless its samples moved.
@@ -414,6 +447,12 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     const double chordKm = apartKm(f - 1, f + 1), outKm = apartKm(f - 1, f), backKm = apartKm(f, f + 1);
     return outKm + backKm - chordKm >= kJumpDetourKm && chordKm < kThrownOffBackShare * std::min(outKm, backKm);
   };
+  // Whether the rider's way runs straight on from step S to the next: it
+  // turns by less than 45 degrees.
+  const auto straightOn = [&](std::size_t s) {
+    const auto first = StepVelocity(clock, fixes, s), second = StepVelocity(clock, fixes, s + 1);
+    return first && second && GoesOnWithin(*first, *second, kStraightCosine);
+  };
   // Whether the fixes from A to B go farther than the rider reaches over
   // their time (15 % beyond the fastest he goes around, Rider) where he
   // went on from A to B at his pace (Pace), his way runs straight on on
@@ -434,11 +473,42 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
       return VelocityApart(velocity(jump), velocity(own)) * hours >=
              std::max(kJumpDetourKm, kOffAlikeStepShare * pace * hours);
     };
-    const auto straightOn = [&](std::size_t s) {
-      const auto first = velocity(s), second = velocity(s + 1);
-      return first && second && GoesOnWithin(*first, *second, kStraightCosine);
-    };
     return turnsOff(a + 1, a) && turnsOff(b, b + 1) && straightOn(a - 1) && straightOn(b + 1);
+  };
+  // Whether the fixes from A to B go farther than the rider reaches over
+  // their time (Rider, as beyondReach) where he stood beside them, two
+  // steps or more before A or after B: out of a stop or into one he goes
+  // less than at his fastest, and no bend of his own at a standstill
+  // lengthens a way. A fix frozen as he rode on is no stop: the step after
+  // it makes up half its missed metres at his pace (Pace) or more. Where he
+  // moved on the other side, his way there runs straight on, two moving
+  // steps (they keep to his pace).
+  const auto beyondReachOfStop = [&](std::size_t a, std::size_t b, double pace, double rider) {
+    if (a < 2 || b + 2 >= n) return false;
+    const double seconds = clock[b] - clock[a];
+    if (!(km[b] - km[a] > kBeyondReachShare * rider * seconds / 3600 + kJumpDetourKm)) return false;
+    const auto slow = [&](std::size_t s) {
+      const double v = stepKmh(s);
+      return v >= 0 && v < movingLevelKmh;
+    };
+    // Whether he stood over the slow steps from S on, one way (Back) or the
+    // other: the step after them (out of A, or the first moving one after
+    // B) makes up too little of their time at his pace.
+    const auto stoodFrom = [&](std::size_t s, bool back) {
+      if (!slow(s) || !slow(back ? s - 1 : s + 1)) return false;
+      double stoodHours = 0;
+      std::size_t e = s;
+      for (; e >= 1 && e < n && slow(e); e = back ? e - 1 : e + 1) stoodHours += (clock[e] - clock[e - 1]) / 3600;
+      const std::size_t next = back ? a + 1 : e;
+      if (next >= n) return true;
+      const double madeUpKm = km[next] - km[next - 1] - pace * (clock[next] - clock[next - 1]) / 3600;
+      return madeUpKm < kSpreadMadeUpShare * pace * stoodHours;
+    };
+    const auto movesStraightOn = [&](std::size_t s) { return !slow(s) && !slow(s + 1) && straightOn(s); };
+    const bool before = stoodFrom(a, true), after = stoodFrom(b + 1, false);
+    if (before && after) return true;
+    if (before) return movesStraightOn(b + 1);
+    return after && movesStraightOn(a - 1);
   };
   // The jump from fix A to fix B (1 to kJumpFixes fixes between), if it is
   // one: what the rider went over it; else none.
@@ -482,7 +552,8 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     // Else its fixes lie off alike; else, his own steps beside it moving,
     // they go farther than he reaches.
     const bool byReach = !OutAndBackBeyond(out, back, rider) && !FixesOffAlike(clock, fixes, a, b, movingLevelKmh);
-    if (byReach && (!ownMoving || !beyondReach(a, b, pace, rider))) return std::nullopt;
+    if (byReach && !(ownMoving ? beyondReach(a, b, pace, rider) : beyondReachOfStop(a, b, pace, rider)))
+      return std::nullopt;
     // What the rider went: as his own steps go over their time (one over a
     // stop or a pause of the device at its own slow pace; no faster than
     // the pace around), at least the chord, at most the path. Where he stood
@@ -530,6 +601,13 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
               ridden.reset();
               break;
             }
+        // Or one found otherwise ends where it ends and begins before it:
+        // that one is the jump, of which it is the end.
+        for (std::size_t a2 = a; ridden && ridden->byReach && a2-- > done && a2 + kJumpFixes + 1 >= b;)
+          if (const auto longer = jumpRidden(a2, b); longer && !longer->byReach) {
+            ridden = longer;
+            a = a2;
+          }
         // One that ends at the ride's last fix lying off as well is none:
         // nothing after it tells where the rider was, and a finish faster
         // than the ride before it goes as far.

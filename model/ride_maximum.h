@@ -107,33 +107,36 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // goes around it (the fastest of the 8 moving steps on either side up to 3
 // times their median, another jump's being none, judged only beside 4 of
 // them or more, and the rider's own steps on either side and, the jumped
-// fixes lying off alike, between them), the two together 1.6 times as
-// fast: a fix thrown off along the way goes out by the jump and the
-// rider's step, and comes back by the jump less it. Or, where steps of
-// the ride around go as fast as the jump's (a jump about a step long on a
-// climb among descents, at 10 to 20 s), the jumped fixes lie off alike:
-// the step out goes by one offset beyond the rider's own steps beside it,
-// the step back by the same offset short of his own beside it (agreeing
-// within half his step, or as far as his own steps turn from one to the
-// next, and twice that long). Or, the rider's own steps beside it moving
-// and his way running straight on on either side (within 45 degrees a
-// step), its fixes go 15 % and 10 m farther than his fastest pace reaches
-// over their time while its chord keeps to his pace and its ways out and
-// back each turn off his step beside them (a fix thrown on ahead past a
-// bend goes out far and comes back short); such a span gives way to a jump
-// told otherwise that ends later. A jump ending at the ride's last fix
-// that lies off as well is none: a finish faster than the ride before it
-// goes as far. A real turn, at a corner, a hairpin or down
-// a switchback, goes out and back at the rider's own pace, each step as
-// the one beside it, and a sprint goes on its way: they keep their
-// distance. A jump's steps share what the rider went: at the pace of his
-// own steps around it over their time (not a jump's just before; no faster
-// than the pace around), at least the chord, at most the path; at one pace
-// over the steps' time where he went on over it; beside a stop as the steps
-// lie, and a jump while he stands (beside a standing step, over a pause of
-// the device, or as he brakes or starts beside it and its chord falls short
-// of half his way) leaves the chord. A fix thrown off inside a jump (out
-// and back faster than he goes) gives no step of his beside it.
+// fixes lying off alike, between them), the two together 1.6 times as fast:
+// a fix thrown off along the way goes out by the jump and the rider's step,
+// and comes back by the jump less it. Or, where steps of the ride around go
+// as fast as the jump's (a jump about a step long on a climb among
+// descents, at 10 to 20 s), the jumped fixes lie off alike: the step out
+// goes by one offset beyond the rider's own steps beside it, the step back
+// by the same offset short of his own beside it (agreeing within half his
+// step, or as far as his own steps turn from one to the next, and twice
+// that long). Or, the rider's own steps beside it moving and his way
+// running straight on on either side (within 45 degrees a step), its fixes
+// go 15 % and 10 m farther than his fastest pace reaches over their time
+// while its chord keeps to his pace and its ways out and back each turn off
+// his step beside them (a fix thrown on ahead past a bend goes out far and
+// comes back short); or, where he stood beside it (before its first fix or
+// after its last), its fixes go as far beyond his fastest pace over their
+// time, his way running straight on where he moved on the other side (out
+// of a stop or into one he goes less than at his fastest); such a span
+// gives way to a jump told otherwise that ends later. A jump ending at the
+// ride's last fix that lies off as well is none: a finish faster than the
+// ride before it goes as far. A real turn, at a corner, a hairpin or down a
+// switchback, goes out and back at the rider's own pace, each step as the
+// one beside it, and a sprint goes on its way: they keep their distance. A
+// jump's steps share what the rider went: at the pace of his own steps
+// around it over their time (not a jump's just before; no faster than the
+// pace around), at least the chord, at most the path; at one pace over the
+// steps' time where he went on over it; beside a stop as the steps lie, and
+// a jump while he stands (beside a standing step, over a pause of the
+// device, or as he brakes or starts beside it and its chord falls short of
+// half his way) leaves the chord. A fix thrown off inside a jump (out and
+// back faster than he goes) gives no step of his beside it.
 std::vector<double> WithoutPositionJumps(const std::vector<double>& clock, const std::vector<double>& km,
                                          const std::vector<RiddenFix>& fixes, double movingLevelKmh);
 

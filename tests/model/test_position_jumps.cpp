@@ -197,6 +197,20 @@ TEST(PositionJumpsTest, AFixOffTheWayAndBackLeavesItsDetourAtAnySampling) {
                   {550.6, -1739.6}, {589.8, -1694.3}, {608.1, -1638.3}, {605.1, -1579.8}, {603.8, -1521.0},
                   {568.9, -1472.4}, {511.7, -1449.7}},
              {{15, {91.1, -2067.7}}, {16, {110.5, -2012.4}}, {17, {148.3, -1967.1}}})},
+      // A fix thrown off as the runner stands or sets off: beside the
+      // standing step neither the way out nor the way back goes beyond him
+      // alike, but from a standstill the two go farther than he reaches
+      // over their time (before: 5.199 km for 5.014, 3.200 for 3.111).
+      {"a run at 11 km/h standing from 300 to 459 s, 20-s fixes, the one at 440 s 94 m off",
+       Record(kNorth, 1800, 20, [](double t) { return 11 / 3.6 * (t < 300 ? t : t < 459 ? 300 : t - 159); }, {22}, 94)},
+      {"a run at 10 km/h standing from 300 to 980 s, 20-s fixes, the first after it 100 m ahead",
+       Record(kEast, 1800, 20, [](double t) { return 10 / 3.6 * (t < 300 ? t : t < 980 ? 300 : t - 680); }, {50}, 100)},
+      // Three fixes off as a swimmer stops: the last of them and the way
+      // back, beside the stop, go farther than he reaches, but they are the
+      // end of the jump over all three.
+      {"a swim at 3.8 km/h stopping at 713 s, 10-s fixes, the three before 45 m ahead",
+       Record(kEast, 1800, 10, [](double t) { return 3.8 / 3.6 * (t < 713 ? t : t < 867 ? 713 : t - 154); },
+              {68, 69, 70}, 45)},
       // On a winding way, and the first fixes of a ride.
       {"a run at 10 km/h on a winding way, 20-s fixes, two 130 m off", Record(winding, 1800, 20, SteadyAt(10), {44, 45}, 130)},
       {"a run at 10 km/h, 20-s fixes, the second and third 125 m off", Record(kNorth, 1800, 20, SteadyAt(10), {1, 2}, 125)},
@@ -295,6 +309,19 @@ TEST(PositionJumpsTest, ARidersOwnTurnsKeepTheirDistance) {
                   {-3095.3, 516.2}, {-3131.4, 443.4}, {-3120.6, 360.9}, {-3070.2, 292.8}, {-2997.9, 243.7},
                   {-2890.7, 198.0}, {-2772.3, 202.0}, {-2672.8, 269.3}, {-2657.1, 376.4}, {-2566.9, 481.8},
                   {-2465.3, 343.3}, {-2581.9, 335.8}, {-2526.2, 443.6}},
+             {})},
+      // A fix frozen for 50 s at 30 km/h as the way bends back, made up at
+      // once: the catch-up and the steps after it go farther than the
+      // rider's pace over their time and turn back, but the fixes held
+      // before it are no stop of his.
+      {"a ride's fix frozen 50 s round a bend, 10-s fixes",
+       Fixed(10, {{0.0, 0.0},       {-32.7, 27.1},   {-61.2, 58.9},   {-86.6, 93.6},   {-113.1, 127.3},
+                  {-138.1, 161.5},  {-161.5, 196.6}, {-187.7, 230.2}, {-218.5, 259.0}, {-253.2, 283.3},
+                  {-288.0, 307.5},  {-321.8, 332.5}, {-358.6, 363.6}, {-421.1, 418.9}, {-487.6, 469.0},
+                  {-542.6, 531.8},  {-571.9, 610.3}, {-609.4, 683.6}, {-684.9, 716.4}, {-693.2, 717.1},
+                  {-693.2, 717.1},  {-693.2, 717.1}, {-693.2, 717.1}, {-693.2, 717.1}, {-816.7, 336.5},
+                  {-739.9, 290.7},  {-639.4, 322.8}, {-578.7, 410.6}, {-585.9, 518.0}, {-615.7, 622.8},
+                  {-610.3, 730.7}},
              {})},
       // A finish in a ride's last two 20-s fixes, at 42 and 50 km/h round a
       // hairpin after a climb at 10: the last fix lies beyond the climber's

@@ -9,6 +9,7 @@
 
 #include <QString>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -78,6 +79,21 @@ TEST(RideMaximumTest, TheMaximumIsHeldOverTheSpanWithinTheLimitAndTheFilesOwnSpe
   }
 }
 
+// S as a counter in whole units of Metres shows it.
+Series InUnits(Series s, double metres) {
+  for (double& km : s.km) km = std::floor(km * 1000 / metres + 1e-9) * metres / 1000;
+  return s;
+}
+
+// S with the sample before its first unit after 900 s a metre on from the
+// one before it, as a reader lays a counter's drop-out there.
+Series DroppedOutBeforeAUnit(Series s) {
+  std::size_t k = 900;
+  while (k + 1 < s.km.size() && !(s.km[k + 1] > s.km[k])) ++k;
+  s.km[k] = s.km[k - 1] + 0.001;
+  return s;
+}
+
 TEST(RideMaximumTest, AStepNoRiderOfTheSportCanRideLeavesTheDistance) {
   const auto at = [](double kmh) { return [kmh](double) { return kmh; }; };
   // 1-s samples; the excess metres of the glitch's step.
@@ -94,6 +110,16 @@ TEST(RideMaximumTest, AStepNoRiderOfTheSportCanRideLeavesTheDistance) {
       {"a slow ride's leap at 39 km/h", Steady(1800, 1, at(3), [](double t) { return t == 900 ? 10.0 : 0.0; }),
        RideSport::Ride, 10},
       {"a ride at 150 km/h for ten minutes", Steady(1800, 1, [](double t) { return t > 600 && t < 1200 ? 150.0 : 30.0; }),
+       RideSport::Ride, 0},
+      // A counter in 10-m units at 1-s samples down a descent at 40 km/h
+      // on a ride at 10: now one unit a sample, now two (before: 130 m short).
+      {"a 10-m counter's descent at 40 km/h",
+       InUnits(Steady(1800, 1, [](double t) { return t > 600 && t < 900 ? 40.0 : 10.0; }), 10), RideSport::Ride, 0},
+      // A swim's 10-m counter that dropped out a second before a unit as
+      // the swimmer slowed, the sample laid between its neighbours: 1 m,
+      // then 9 m in a second (before: 8 m short).
+      {"a 10-m counter's swim at 3.5 km/h, a drop-out laid between",
+       DroppedOutBeforeAUnit(InUnits(Steady(1800, 1, [](double t) { return t > 880 && t <= 900 ? 0.5 : 3.5; }), 10)),
        RideSport::Ride, 0},
       {"a 25-km/h ride's 8.722-km jump", Steady(1800, 1, at(25), [](double t) { return t == 900 || t == 901 ? 4361000.0 : 0.0; }),
        RideSport::Ride, 8722000},

@@ -63,15 +63,6 @@ struct RideAround {
   double paceWithStretch = 0;
 };
 
-// True when Units (at least 1) lies within a thousandth of a whole number.
-bool NearlyWhole(double units) {
-  // Below 2^52 adding a half is exact, and the cut rounds to the nearest;
-  // above it every double is whole. (A library call at every step beside
-  // every stretch costs more than the whole rest.)
-  const double nearest = units < 0x1p52 ? static_cast<double>(static_cast<int64_t>(units + 0.5)) : units;
-  return std::abs(units - nearest) < 1e-3;
-}
-
 // The ride around each step of a ride (RideAround), asked for step after
 // step: a long ride asks at every other step. Each step's speed is taken
 // once, each step's wholeness once for a unit, the speeds beside the step

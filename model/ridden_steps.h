@@ -24,12 +24,23 @@
 // step is faster than the ride around it, and the riding time leaves out
 // exactly the stops.
 
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 // The coarsest unit a distance counter counts in.
 constexpr double kCounterUnitKm = 0.0101;
+
+// True when Units (at least 1) lies within a thousandth of a whole number:
+// a step that many units of a counter.
+inline bool NearlyWhole(double units) {
+  // Below 2^52 adding a half is exact, and the cut rounds to the nearest;
+  // above it every double is whole. (A library call at every step beside
+  // every stretch costs more than the whole rest.)
+  const double nearest = units < 0x1p52 ? static_cast<double>(static_cast<int64_t>(units + 0.5)) : units;
+  return std::abs(units - nearest) < 1e-3;
+}
 
 struct RiddenSteps {
   // The speed of the step that reached each sample, km/h: over its own

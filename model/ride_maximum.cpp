@@ -348,7 +348,7 @@ RiddenSteps RiddenWithoutGlitches(const std::vector<double>& clock, const std::v
   std::size_t wholeUnits = 0;
   for (std::size_t s = 1; unitKm > 0 && s < n; ++s) {
     const double units = (km[s] - km[s - 1]) / unitKm;
-    wholeUnits += units > 0.5 && std::abs(units - std::round(units)) < 1e-3;
+    wholeUnits += units > 0.5 && NearlyWhole(units);
   }
   if (wholeUnits < kWholeUnitShare * static_cast<double>(forward)) unitKm = 0;
   bool glitched = false;
@@ -453,6 +453,11 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     const auto first = StepVelocity(clock, fixes, s), second = StepVelocity(clock, fixes, s + 1);
     return first && second && GoesOnWithin(*first, *second, kStraightCosine);
   };
+  // Whether the fixes from A to B go 15 % and 10 m farther than the rider
+  // goes over their time at the fastest he goes around (Rider).
+  const auto pathBeyondReach = [&](std::size_t a, std::size_t b, double rider) {
+    return km[b] - km[a] > kBeyondReachShare * rider * (clock[b] - clock[a]) / 3600 + kJumpDetourKm;
+  };
   // Whether the fixes from A to B go farther than the rider reaches over
   // their time (15 % beyond the fastest he goes around, Rider) where he
   // went on from A to B at his pace (Pace), his way runs straight on on
@@ -465,7 +470,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
     if (a == 0 || b + 2 >= n) return false;
     const double seconds = clock[b] - clock[a];
     const double paceKm = pace * seconds / 3600, chordKm = apartKm(a, b);
-    if (!(km[b] - km[a] > kBeyondReachShare * rider * seconds / 3600 + kJumpDetourKm)) return false;
+    if (!pathBeyondReach(a, b, rider)) return false;
     if (chordKm < kStraightShare * paceKm || chordKm > kBeyondReachShare * paceKm + kJumpDetourKm) return false;
     const auto velocity = [&](std::size_t s) { return StepVelocity(clock, fixes, s); };
     const auto turnsOff = [&](std::size_t jump, std::size_t own) {
@@ -484,9 +489,7 @@ std::vector<double> WithoutJumpsOfFixes(const std::vector<double>& clock, const 
   // moved on the other side, his way there runs straight on, two moving
   // steps (they keep to his pace).
   const auto beyondReachOfStop = [&](std::size_t a, std::size_t b, double pace, double rider) {
-    if (a < 2 || b + 2 >= n) return false;
-    const double seconds = clock[b] - clock[a];
-    if (!(km[b] - km[a] > kBeyondReachShare * rider * seconds / 3600 + kJumpDetourKm)) return false;
+    if (a < 2 || b + 2 >= n || !pathBeyondReach(a, b, rider)) return false;
     const auto slow = [&](std::size_t s) {
       const double v = stepKmh(s);
       return v >= 0 && v < movingLevelKmh;

@@ -120,11 +120,13 @@ void KeepMaximumAtTheAverages(THRMGenType& info);
 // go 15 % and 10 m farther than his fastest pace reaches over their time
 // while its chord keeps to his pace and its ways out and back each turn off
 // his step beside them (a fix thrown on ahead past a bend goes out far and
-// comes back short); or, where he stood beside it (before its first fix or
-// after its last), its fixes go as far beyond his fastest pace over their
-// time, his way running straight on where he moved on the other side (out
-// of a stop or into one he goes less than at his fastest); such a span
-// gives way to a jump told otherwise that ends later. A jump ending at the
+// comes back short); or, where he stood beside it (two slow steps before
+// its first fix or after its last that the next step does not make up, a
+// frozen fix being none), its fixes go as far beyond his fastest pace over
+// their time, his way running straight on where he moved on the other side
+// (out of a stop or into one he goes less than at his fastest); such a span
+// gives way to a jump told otherwise that ends later, or that ends where
+// it ends and begins before it. A jump ending at the
 // ride's last fix that lies off as well is none: a finish faster than the
 // ride before it goes as far. A real turn, at a corner, a hairpin or down a
 // switchback, goes out and back at the rider's own pace, each step as the

@@ -4,10 +4,11 @@
 #include "model/given_altitudes.h"
 #include "model/import_finisher.h"
 #include "model/main_window_services.h"
+#include "model/missed_sensor_speeds.h"
 #include "model/number_utils.h"
 #include "model/options.h"
-#include "model/ride_maximum.h"
 #include "model/recording.h"
+#include "model/ride_maximum.h"
 #include "model/time_utils.h"
 
 #include <QLatin1StringView>
@@ -255,6 +256,7 @@ class HrmReader {
   int ReadLaps(int index);
   int ReadLapNotes(int index);
   void ReadSamples(int first, int count);
+  void AddUpSpeeds();
   void ReadColumnValues(QStringView line, SampleValues& values);
   // The speed a sensor's field gives, km/h: one that does not read, below 0
   // or faster than any rider (a spike) is no speed it measured; the
@@ -546,13 +548,11 @@ void HrmReader::ReadOldValues(QStringView line, SampleValues& values) {
 
 void HrmReader::ReadSamples(int first, int count) {
   const int maxHeartRate = RecordingInfo->MaxHeartRate;
-  const int netTimeLevel = Options.NetTimeLevel;
   const bool columns = version_ >= ColumnVersion;
   // Elapsed time counts in whole seconds from the first sample; hours and
   // minutes are derived from it, so an interval that does not divide the
   // hour loses nothing.
   int elapsed = -interval_;
-  int previousClock = 0;
   SampleValues values;
   for (int n = 0; n < count && n < MaxSamples; ++n) {
     const int lineIndex = first + n;
@@ -569,23 +569,17 @@ void HrmReader::ReadSamples(int first, int count) {
     // A maximum of 0 means none is known; nothing is cut then.
     if (maxHeartRate > 0 && heartRate > maxHeartRate) heartRate = maxHeartRate;
     if (heartRate > std::numeric_limits<uint16_t>::max()) heartRate = std::numeric_limits<uint16_t>::max();
-    if (values.Speed > maxSpeed_) maxSpeed_ = values.Speed;
     if (heartRate > peakHeartRate_) peakHeartRate_ = heartRate;
     if (heartRate > 0) {
       heartRateSum_ += heartRate;
       ++heartRateCount_;
     }
-    distance_ += interval_ * values.Speed / 3600.0;
-
     elapsed += interval_;
     const int clock = startSeconds_ + elapsed;
     const int timeOfDay = TimeOfDay(clock);
 
     QString label = LapLabel(n, elapsed, n == count - 1);
-    if (n > 0 && values.Speed >= netTimeLevel) movingSeconds_ += clock - previousClock;
-    previousClock = clock;
 
-    ImportBuffer->Distance[n] = distance_;
     ImportBuffer->Altitude[n] = values.Altitude;
     ImportBuffer->TimeText[n] = ClockText(timeOfDay);
     ImportBuffer->HeartRate[n] = static_cast<uint16_t>(heartRate);
@@ -613,6 +607,22 @@ void HrmReader::ReadSamples(int first, int count) {
 
     lastElapsed_ = elapsed;
     samples_ = n + 1;
+  }
+  AddUpSpeeds();
+}
+
+// The distance, maximum and riding time of the samples' speeds, once the
+// speeds the wheel's sensor missed while the cadence went on are filled.
+void HrmReader::AddUpSpeeds() {
+  if ((modeBits_ & 3) == 3 && version_ >= ColumnVersion)
+    FillSpeedsTheSensorMissed(ImportBuffer->Speed.data(), ImportBuffer->Cadence.data(), samples_);
+  const int netTimeLevel = Options.NetTimeLevel;
+  for (int n = 0; n < samples_; ++n) {
+    const double speed = ImportBuffer->Speed[n];
+    if (speed > maxSpeed_) maxSpeed_ = speed;
+    distance_ += interval_ * speed / 3600.0;
+    if (n > 0 && speed >= netTimeLevel) movingSeconds_ += interval_;
+    ImportBuffer->Distance[n] = distance_;
   }
 }
 

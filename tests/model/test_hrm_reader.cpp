@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -391,6 +392,52 @@ TEST_F(HrmReaderTest, ASpeedNoRiderRidesAddsNoDistanceAndIsNoMaximum) {
   ASSERT_GT(interval, 0);
   EXPECT_NEAR(RecordingInfo->Distance, interval * (25.0 + 25.0 + 26.0) / 3600, 1e-9);
   EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, 26.0);
+}
+
+// A speed of 0 while the cadence counts is a sensor that did not measure
+// (booting, or its magnet lost): no rider pedals while he stands. It lies
+// between the speeds measured beside it; a 0 without cadence is a stop.
+TEST_F(HrmReaderTest, ASpeedOfZeroWhileTheCadenceCountsLiesBetweenTheSpeedsBesideIt) {
+  const struct {
+    const char* name;
+    const char* smode;
+    QStringList rows;  // speed in tenths and cadence
+    std::vector<double> speeds;
+  } cases[] = {
+      {"booting as the ride starts", "111000000", {"0 0", "0 85", "0 85", "200 85", "210 85"}, {0, 20, 20, 20, 21}},
+      {"a lone 0 among riding speeds", "111000000", {"0 0", "200 85", "0 85", "300 85"}, {0, 20, 25, 30}},
+      {"lost for two samples", "111000000", {"0 0", "200 85", "0 85", "0 85", "260 85"}, {0, 20, 22, 24, 26}},
+      {"lost to the end", "111000000", {"0 0", "200 85", "0 85"}, {0, 20, 20}},
+      {"an unreadable speed after the start", "111000000", {"0 0", "abc 85", "200 85"}, {0, 20, 20}},
+      // Standing, and setting off from a stop: no cadence, no fill.
+      {"a stop", "111000000", {"0 0", "200 85", "0 0", "0 0", "200 85"}, {0, 20, 0, 0, 20}},
+      {"a trainer without a speed sensor", "111000000", {"0 85", "0 85", "0 85"}, {0, 0, 0}},
+      {"no cadence column", "100000000", {"0", "200", "0", "300"}, {0, 20, 0, 30}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeFree();
+    Options.NetTimeLevel = 2;
+    HrmFile file;
+    file.SMode = QLatin1String(c.smode);
+    // Heart rate, the speed and cadence given, the altitude where SMode has it.
+    const bool altitude = QLatin1String(c.smode) != QLatin1String("100000000");
+    for (QString row : c.rows)
+      file.Rows << QStringLiteral("130\t") + row.replace(u' ', u'\t') + QLatin1String(altitude ? "\t400" : "");
+    ASSERT_TRUE(ReadHrmFile(file.Lines()));
+    ASSERT_EQ(ImportLastSample + 1, int(c.speeds.size()));
+    double km = 0;
+    int riding = 0;
+    for (int i = 0; i <= ImportLastSample; ++i) {
+      EXPECT_NEAR(ImportBuffer->Speed[i], c.speeds[size_t(i)], 1e-9) << "sample " << i;
+      km += 5 * c.speeds[size_t(i)] / 3600;
+      EXPECT_NEAR(ImportBuffer->Distance[i], km, 1e-9) << "sample " << i;
+      if (i > 0 && c.speeds[size_t(i)] >= 2) riding += 5;
+    }
+    EXPECT_NEAR(RecordingInfo->Distance, km, 1e-9);
+    EXPECT_EQ(RecordingInfo->MovingTime, FormatHms(riding));
+    EXPECT_DOUBLE_EQ(RecordingInfo->MaxSpeed, *std::max_element(c.speeds.begin(), c.speeds.end()));
+  }
 }
 
 TEST_F(HrmReaderTest, EnglishUnitsAreConvertedWhileReading) {

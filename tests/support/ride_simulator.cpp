@@ -401,6 +401,7 @@ SimulatedRide SimulateRide(uint32_t seed, SimSport sport, double interval) {
       if (t >= from && t < from + stalled) counted = std::min(counted, rider.At(rider.metres, from));
     sample.metres = std::floor(counted / device.counterUnit + 1e-9) * device.counterUnit;
     sample.kmh = std::round(rider.At(rider.speed, t) * 36) / 10;
+    sample.cadence = rider.At(rider.speed, t) >= kRidingLevel ? 85 : 0;
     ride.samples.push_back(sample);
     truth.sensorMaxKmh = std::max(truth.sensorMaxKmh, sample.kmh);
     if (j > 0) {

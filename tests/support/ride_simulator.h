@@ -17,7 +17,9 @@
 // - Counter: the wheel's distance in whole units of 1 or 10 m; now and then
 //   it stalls for 5 to 60 s while the rider goes on and then shows all of
 //   it again.
-// - Speed sensor: the rider's speed at the sample, to 0.1 km/h.
+// - Speed sensor: the rider's speed at the sample, to 0.1 km/h; a cadence
+//   sensor beside it counts while he moves, and none of the faults below
+//   touch it.
 // - Position jumps: 1 to 3 fixes in a row lie 20 to 200 m off in one
 //   direction, then the fixes are back on the track (multipath, a lost
 //   satellite).
@@ -79,6 +81,10 @@ struct SimSample {
   double longitude = 0;
   double metres = 0;  // the counter
   double kmh = 0;     // the speed sensor
+  // The cadence sensor, its own: the rider pedals (or strides, or strokes)
+  // while he moves at the riding level, not while he stands, whatever the
+  // speed sensor shows.
+  int cadence = 0;
   bool positioned = true;
   bool unreadable = false;  // the file writes the line so that it does not read
 };

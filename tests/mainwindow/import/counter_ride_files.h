@@ -31,6 +31,7 @@ struct CounterSample {
   // integer.
   QString height = QStringLiteral("420");
   bool unreadable = false;
+  int cadence = -1;  // rpm where a cadence sensor gave it; below 0: 85 while the step moves, else 0
 };
 
 namespace counter_files {
@@ -38,13 +39,14 @@ namespace counter_files {
 inline QDateTime DefaultStart() { return QDateTime(QDate(2010, 5, 2), QTime(10, 0)); }
 
 // The samples of a ride's points (any type with the members seconds, metres,
-// kmh and unreadable).
+// kmh and unreadable, and cadence where it has one).
 template <class Point>
 std::vector<CounterSample> SamplesOf(const std::vector<Point>& points) {
   std::vector<CounterSample> samples;
   for (const Point& p : points) {
     CounterSample s{static_cast<int>(std::lround(p.seconds)), p.metres / 1000, p.kmh};
     s.unreadable = p.unreadable;
+    if constexpr (requires { p.cadence; }) s.cadence = p.cadence;
     samples.push_back(s);
   }
   return samples;
@@ -255,7 +257,8 @@ inline QByteArray RecordTableFile(const std::vector<CounterSample>& samples) {
 // Heart rate, speed, cadence and altitude a sample; the speed (tenths of a
 // km/h) is that of the counter's step that reached the sample, as the device
 // measured it, 0 at the start, or (SensorSpeeds) the samples' own speeds, as
-// a speed sensor reads them. The header's interval is the first step's.
+// a speed sensor reads them; the cadence the sample's own, or 85 where its
+// step moved. The header's interval is the first step's.
 inline QByteArray HrmFileFrom(const std::vector<CounterSample>& samples, bool sensorSpeeds, const QDateTime& start) {
   const int interval = samples.size() > 1 ? samples[1].seconds - samples[0].seconds : 1;
   // Its samples carry no clock: the recording lasts as many intervals as
@@ -269,7 +272,10 @@ inline QByteArray HrmFileFrom(const std::vector<CounterSample>& samples, bool se
   for (size_t i = 0; i < samples.size(); ++i) {
     const double stepKmh = i > 0 ? (samples[i].km - samples[i - 1].km) * 3600 / interval : 0.0;
     const double kmh = sensorSpeeds ? samples[i].kmh : stepKmh;
-    text += Line(QStringLiteral("130\t%1\t85\t%2").arg(Fixed(std::round(kmh * 10), 0), samples[i].height), samples[i]);
+    const int cadence = samples[i].cadence >= 0 ? samples[i].cadence : stepKmh > 0 ? 85 : 0;
+    text += Line(QStringLiteral("130\t%1\t%2\t%3")
+                     .arg(Fixed(std::round(kmh * 10), 0), QString::number(cadence), samples[i].height),
+                 samples[i]);
   }
   return text.toLatin1();
 }

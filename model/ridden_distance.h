@@ -85,6 +85,8 @@ class RiddenDistance {
       lastStep_ = 0;
       lastRiseSamples_ = 0;
       previousRiseSamples_ = 0;
+      sameRises_ = 0;
+      stepsSinceHold_ = kUnitHoldSteps + 1;
       riseSeconds_ = seconds_;
       Taken(counterKm);
       return Out(Here());
@@ -318,6 +320,8 @@ class RiddenDistance {
       restartStep_ = newPart_ ? 0.0 : step;
       // The new count's rises are its own.
       lastRiseSamples_ = 0;
+      sameRises_ = 0;
+      stepsSinceHold_ = kUnitHoldSteps + 1;
       booting_ = restartStep_ > 0 ? counter_chains::BootSamples : 0;
     } else if (droppedFrom_ && counterKm >= droppedFrom_->value &&
                counterKm - previous_ >= droppedFrom_->value - droppedFrom_->fallenTo &&
@@ -343,8 +347,13 @@ class RiddenDistance {
       riseSeconds_ = seconds_;
       sinceRise_ = 0;
       risen_ = true;
+      const double riseKm = counterKm - previous_;
+      sameRises_ = std::fabs(riseKm - lastRiseKm_) < 1e-9 ? sameRises_ + 1 : 1;
+      lastRiseKm_ = riseKm;
+      stepsSinceHold_ = std::min(stepsSinceHold_ + 1, kUnitHoldSteps + 1);
     } else {
       sinceRise_ += bridged_ + 1;
+      if (counterKm == previous_) stepsSinceHold_ = 0;
     }
     Taken(counterKm);
   }
@@ -426,6 +435,14 @@ class RiddenDistance {
     ++bridged_;
     const double rise = back.value - previous_;
     if (rise <= lastStep_) return Here();
+    // A counter in units as large as a sample's ride or larger (its last
+    // rises of one size, a sample holding the count among its last steps,
+    // not a glitch) shows each unit at one sample and holds it at others:
+    // where it goes on by no more than that unit, the sample read held the
+    // count or showed the unit, never a part of it, and a part would read
+    // as a slow step to the steps around it. It holds; the unit comes with
+    // the value after it.
+    if (sameRises_ >= 2 && stepsSinceHold_ <= kUnitHoldSteps && rise <= lastRiseKm_ + 1e-9) return Here();
     const double km = Here() + rise * bridged_ / (bridged_ + back.ahead);
     if (TimedPace() <= 0 || StepSeconds() <= 0) return km;
     return std::min(km, std::max(Here(), out_) + TimedPace() * StepSeconds());
@@ -452,6 +469,13 @@ class RiddenDistance {
   double lastStep_ = 0;                 // the counter's step per sample up to it
   int lastRiseSamples_ = 0;             // the samples the last rise was spread over
   int previousRiseSamples_ = 0;         // and the rise before it
+  // A counter in units: its last rise's size, how many rises in a row were
+  // of it, the steps taken since a sample held the count (kUnitHoldSteps
+  // and one: none among them).
+  static constexpr int kUnitHoldSteps = 8;
+  double lastRiseKm_ = 0;
+  int sameRises_ = 0;
+  int stepsSinceHold_ = kUnitHoldSteps + 1;
   double pace_ = 0;                     // its fastest recent rise per sample, 0 before any
   std::array<double, 8> rises_{};       // its recent rises per sample
   std::array<double, 8> timedRises_{};  // and per second, 0 where untimed

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include "model/ridden_distance.h"
+#include "model/ridden_steps.h"
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <random>
 #include <set>
 #include <string>
@@ -200,6 +202,44 @@ TEST(RiddenDistanceTest, ACoarseCounterRestartingKeepsTheWalksDistance) {
     // than half a unit beyond what was ridden.
     EXPECT_LE(km.back(), 59 * perSample + 0.005 + 1e-9) << "restart at sample " << restartAt;
     EXPECT_GE(km.back(), 59 * perSample - 0.020) << "restart at sample " << restartAt;
+  }
+}
+
+// A 10-m counter shows each unit at one sample and holds the count at
+// others: a swimmer's at 2-s samples a unit every six or seven samples, a
+// walker's at 10-s samples three units in four samples. A glitch at any of
+// its samples (a spike, a 0, no number, below 0) holds the count there or
+// shows the unit, never a part of it: every step stays whole units, and the
+// ride rides as long as without the glitch (a part would read as a slow step
+// beside a unit, or a pair of them as a stop across a sample).
+TEST(RiddenDistanceTest, AGlitchAmongACountersUnitsLeavesWholeUnits) {
+  const struct {
+    const char* name;
+    double metresPerSample;
+    double seconds;
+  } rides[] = {{"swim", 1.56, 2}, {"walk", 7.8, 10}};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const auto& ride : rides) {
+    for (const double glitch : {4000.0, 0.0, nan, -0.01}) {
+      for (int at = 40; at < 48; ++at) {
+        const std::string where = std::string(ride.name) + ", " + std::to_string(glitch) + " at " + std::to_string(at);
+        std::vector<double> counter, seconds;
+        for (int k = 0; k < 90; ++k) {
+          counter.push_back(std::floor(k * ride.metresPerSample / 10 + 1e-9) / 100);
+          seconds.push_back(ride.seconds * k);
+        }
+        const double clean = DecideRiddenSteps(seconds, Ridden(counter, seconds), 2).MovingSeconds;
+        counter[size_t(at)] = glitch;
+        const std::vector<double> km = Ridden(counter, seconds);
+        for (size_t i = 1; i < km.size(); ++i) {
+          ASSERT_GE(km[i], km[i - 1]) << where << ", step " << i;
+          const double units = (km[i] - km[i - 1]) * 100;
+          EXPECT_NEAR(units, std::round(units), 1e-6) << where << ", step " << i;
+        }
+        EXPECT_NEAR(km.back(), counter.back(), 1e-9) << where;
+        EXPECT_NEAR(DecideRiddenSteps(seconds, km, 2).MovingSeconds, clean, 1e-6) << where;
+      }
+    }
   }
 }
 

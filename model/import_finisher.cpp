@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -553,13 +554,25 @@ double RepairDistanceGaps(int lastIndex, double distanceSoFar) {
   // sample's distance.
   // A glitch or a drop-out among them lies on the line between the samples
   // around it.
+  // The samples' clocks, where every one reads: a rise in the last samples
+  // is then measured over its own time (a finish after a stop rides, where
+  // per sample it would outrun the standing samples before it).
+  std::vector<std::optional<double>> clocks(static_cast<std::size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) {
+    int seconds = 0;
+    if (!TimeOfDaySeconds(ImportBuffer->TimeText[i], seconds)) {
+      std::fill(clocks.begin(), clocks.end(), std::nullopt);
+      break;
+    }
+    clocks[static_cast<std::size_t>(i)] = seconds;
+  }
   int at = 0;
   const RiddenDistance::Upcoming upcoming = [&](int ahead) -> std::optional<double> {
     if (at + ahead > n) return std::nullopt;
     return d[at + ahead];
   };
   RiddenDistance ridden;
-  d[0] = ridden.Next(d[0], RiddenDistance::NoStart(d[0], upcoming) ? 0.0 : d[0], upcoming);
-  for (at = 1; at <= n; ++at) d[at] = ridden.Next(d[at], d[at - 1], upcoming);
+  d[0] = ridden.Next(d[0], RiddenDistance::NoStart(d[0], upcoming) ? 0.0 : d[0], upcoming, clocks[0]);
+  for (at = 1; at <= n; ++at) d[at] = ridden.Next(d[at], d[at - 1], upcoming, clocks[static_cast<std::size_t>(at)]);
   return ridden.Mended() ? d[n] : distanceSoFar;
 }

@@ -726,4 +726,41 @@ TEST_F(ImportFinisherTest, RepairDistanceGapsContinuesRestartedCounters) {
   }
 }
 
+// Where the samples' clocks read, a rise in the last samples is measured
+// over its own time: a runner setting off after a stop of ten minutes keeps
+// his finish (per sample it would outrun the standing samples before it),
+// and a spike in the last sample is still none.
+TEST_F(ImportFinisherTest, RepairDistanceGapsTimesTheLastRisesByTheClocks) {
+  const auto ride = [](bool spike) {
+    std::vector<double> km{0};
+    for (int i = 0; i < 10; ++i) km.push_back(km.back() + 0.048);
+    for (int i = 0; i < 30; ++i) km.push_back(km.back() + 0.0002);
+    for (const double step : {0.016, 0.060, 0.059}) km.push_back(km.back() + step);
+    if (spike) km.back() = 4000;
+    return km;
+  };
+  for (const bool spike : {false, true}) {
+    SCOPED_TRACE(spike ? "spike in the last sample" : "finish after a stop");
+    const std::vector<double> km = ride(spike);
+    const int last = int(km.size()) - 1;
+    for (int i = 0; i <= last; ++i) {
+      ImportBuffer->Distance[i] = km[size_t(i)];
+      ImportBuffer->TimeText[i] = FormatHms((23 * 3600 + 59 * 60 + 20 * i) % 86400);  // over midnight
+    }
+    const double result = RepairDistanceGaps(last, km.back());
+    const double finish = ride(false)[size_t(last)];
+    for (int i = 1; i <= last; ++i) EXPECT_GE(ImportBuffer->Distance[i], ImportBuffer->Distance[i - 1]) << i;
+    if (!spike) {
+      // The first step off the stop may come with the next: the finish's
+      // metres are all there at its end.
+      EXPECT_NEAR(result, finish, 1e-12);
+      for (int i = 0; i < last - 2; ++i) EXPECT_NEAR(ImportBuffer->Distance[i], km[size_t(i)], 1e-12) << i;
+      EXPECT_NEAR(ImportBuffer->Distance[last], finish, 1e-12);
+    } else {
+      EXPECT_LT(result, finish);
+      EXPECT_LE(ImportBuffer->Distance[last] - ImportBuffer->Distance[last - 1], 0.060 + 1e-9);
+    }
+  }
+}
+
 }  // namespace

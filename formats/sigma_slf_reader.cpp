@@ -302,10 +302,11 @@ int64_t SlfReader::SecondsRiddenOverWheelStalls() const {
 }
 
 // An entry whose wheel counted nothing while its speed logged a pace of
-// several revolutions, between entries whose counts go at their logged
-// speeds and that pace, lost its count (a device that restarted counts
-// afresh from the entry after it): no start from a stop reaches that speed
-// within the entry without turning the wheel, so it rode its logged speed.
+// several revolutions, between entries that go on as a ride does (one of
+// them counting at its logged speed and that pace), lost its count (a
+// device that restarted counts afresh from the entry after it): no start
+// from a stop reaches that speed within the entry without turning the
+// wheel, so it rode its logged speed.
 void SlfReader::RideLostWheelCounts() {
   THRMType& b = *ImportBuffer;
   const double wheelKm = wheel_ * 1e-6;
@@ -318,14 +319,26 @@ void SlfReader::RideLostWheelCounts() {
     if (step.kmh != 0 || step.index >= count_ || pauseAt_[static_cast<std::size_t>(step.index)]) continue;
     const double logged = revolutionsAt(step, b.Speed[step.index]);
     if (logged < 8) continue;
-    bool lost = true;
-    for (const WheelStep* beside : {&wheelSteps_[g - 1], &wheelSteps_[g + 1]}) {
-      lost = lost && std::abs(beside->index - step.index) == 1 && beside->index < count_ &&
-             !pauseAt_[static_cast<std::size_t>(beside->index)] && std::isfinite(beside->kmh) &&
-             alike(revolutionsAt(*beside, beside->kmh), revolutionsAt(*beside, b.Speed[beside->index])) &&
-             alike(revolutionsAt(step, b.Speed[beside->index]), logged);
+    // The entries beside it go on as a ride does: one of them counts at its
+    // logged speed and the speed is the lost entry's (it confirms the
+    // speed); the one before counts no more than its speed (it may start
+    // from a stop and count less), the one after counts again but not the
+    // lost revolutions on top of its own (a stall caught up rode them).
+    bool besides = true;
+    bool confirmed = false;
+    for (const bool after : {false, true}) {
+      const WheelStep& beside = wheelSteps_[after ? g + 1 : g - 1];
+      besides = besides && std::abs(beside.index - step.index) == 1 && beside.index < count_ &&
+                !pauseAt_[static_cast<std::size_t>(beside.index)] && std::isfinite(beside.kmh);
+      if (!besides) break;
+      const double counted = revolutionsAt(beside, beside.kmh);
+      const double besideLogged = revolutionsAt(beside, b.Speed[beside.index]);
+      const bool itsSpeed = alike(counted, besideLogged);
+      if (after ? counted <= 0 || counted >= besideLogged + 0.5 * logged : counted > besideLogged && !itsSpeed)
+        besides = false;
+      confirmed = confirmed || (itsSpeed && alike(revolutionsAt(step, b.Speed[beside.index]), logged));
     }
-    if (!lost) continue;
+    if (!besides || !confirmed) continue;
     const double km = b.Speed[step.index] * step.seconds / 3600.0;
     for (int i = step.index; i < count_; ++i) b.Distance[i] += km;
     distance_ += km;

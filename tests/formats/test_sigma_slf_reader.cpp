@@ -448,6 +448,35 @@ TEST_F(SigmaSlfReaderTest, AnEntryWhoseWheelLostItsCountRidesItsSpeed) {
   double counted = 0;
   for (int i = 1; i < 12; ++i) counted += entries[i].revolutions.toDouble() * 2.1e-3;
   EXPECT_NEAR(RecordingInfo->Distance, counted, 1e-9);
+
+  // One neighbour whose count goes at its speed confirms the speed: the
+  // entry before may be a start from a stop (half its speed's count), the
+  // one after may count a little beyond its speed (a coarse count), unless
+  // it counted half the lost entry's revolutions on top (a stall caught up).
+  const struct {
+    const char* name;
+    std::vector<std::pair<int, QByteArray>> revolutions;  // entry, count
+    bool rides;
+  } cases[] = {
+      {"lost just after a start", {{4, "0"}, {5, "12"}, {6, "0"}}, true},
+      {"the next entry a little beyond its speed", {{6, "0"}, {7, "34"}}, true},
+      {"the next entry catching the count up", {{6, "0"}, {7, "40"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    entries = RideAt20(12);
+    for (const auto& [index, count] : c.revolutions) {
+      entries[index].revolutions = count;
+      if (index == 4) entries[index].speed = "0";
+    }
+    MakeFree();
+    ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));
+    counted = 0;
+    for (int i = 1; i < 12; ++i) counted += entries[i].revolutions.toDouble() * 2.1e-3;
+    // The entry rides its 20 km/h over its 9 or 10 s.
+    const double ridden = c.rides ? 20 * 9.5 / 3600 : 0.0;
+    EXPECT_NEAR(RecordingInfo->Distance, counted + ridden, 20 * 0.5 / 3600 + 1e-9);
+  }
 }
 
 TEST_F(SigmaSlfReaderTest, HeartRatesAreCappedOnlyWhenAMaximumIsKnown) {

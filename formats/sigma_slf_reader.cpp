@@ -319,11 +319,12 @@ void SlfReader::RideLostWheelCounts() {
     if (step.kmh != 0 || step.index >= count_ || pauseAt_[static_cast<std::size_t>(step.index)]) continue;
     const double logged = revolutionsAt(step, b.Speed[step.index]);
     if (logged < 8) continue;
-    // The entries beside it go on as a ride does: one of them counts at its
-    // logged speed and the speed is the lost entry's (it confirms the
-    // speed); the one before counts no more than its speed (it may start
-    // from a stop and count less), the one after counts again but not the
-    // lost revolutions on top of its own (a stall caught up rode them).
+    // The entries beside it go on as a ride does: both count, one of them
+    // at its logged speed and the speed is the lost entry's (it confirms
+    // the speed); the one before counts no more than its speed (it may
+    // start from a stop and count less; one that stood leaves a start from
+    // it), the one after not the lost revolutions on top of its own (a
+    // stall caught up rode them).
     bool besides = true;
     bool confirmed = false;
     for (const bool after : {false, true}) {
@@ -334,7 +335,7 @@ void SlfReader::RideLostWheelCounts() {
       const double counted = revolutionsAt(beside, beside.kmh);
       const double besideLogged = revolutionsAt(beside, b.Speed[beside.index]);
       const bool itsSpeed = alike(counted, besideLogged);
-      if (after ? counted <= 0 || counted >= besideLogged + 0.5 * logged : counted > besideLogged && !itsSpeed)
+      if (counted <= 0 || (after ? counted >= besideLogged + 0.5 * logged : counted > besideLogged && !itsSpeed))
         besides = false;
       confirmed = confirmed || (itsSpeed && alike(revolutionsAt(step, b.Speed[beside.index]), logged));
     }

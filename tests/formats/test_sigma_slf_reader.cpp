@@ -461,13 +461,15 @@ TEST_F(SigmaSlfReaderTest, AnEntryWhoseWheelLostItsCountRidesItsSpeed) {
       {"lost just after a start", {{4, "0"}, {5, "12"}, {6, "0"}}, true},
       {"the next entry a little beyond its speed", {{6, "0"}, {7, "34"}}, true},
       {"the next entry catching the count up", {{6, "0"}, {7, "40"}}, false},
+      // A walker setting off after a stop counts nothing the first entry.
+      {"lost after a stop", {{4, "0"}, {5, "0"}, {6, "0"}}, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     entries = RideAt20(12);
     for (const auto& [index, count] : c.revolutions) {
       entries[index].revolutions = count;
-      if (index == 4) entries[index].speed = "0";
+      if (index == 4 || (index == 5 && count == "0")) entries[index].speed = "0";
     }
     MakeFree();
     ASSERT_TRUE(Read(Log(Header("10", "2100"), entries)));

@@ -20,8 +20,10 @@
 // a glitch. A value that the next ones do not go on from (a spike above the
 // count, a drop below it, a value that is no number or below 0) was never
 // ridden: it lies on the line from the count before it to where the counter
-// goes on, so no step is faster than the ride around it. Where as many values
-// go on from either, the one nearer the ride's pace is the count (a glitch
+// goes on, so no step is faster than the ride around it; a counter in units
+// as large as a sample's ride holds its count there instead, where it goes
+// on by one unit (no part of a unit). Where as many values go on from
+// either, the one nearer the ride's pace is the count (a glitch
 // lies far above it); a value far faster than the pace that nothing confirms
 // (a spike in the last sample) takes the ride's pace instead. Given the
 // samples' seconds, a rise in the last samples is measured over its own
